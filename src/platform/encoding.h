@@ -1,0 +1,23 @@
+#pragma once
+
+#include "text.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillet {
+
+/// The UTF-8 form of a text, as the host's file names and Qt take it; empty when the bytes are not
+/// valid GB18030. Never a guessed text.
+std::optional<std::string> textToUtf8(std::string_view text);
+
+/// The text of a UTF-8 string; empty when the string is not valid UTF-8 or holds a character that
+/// GB18030 cannot encode.
+std::optional<Text> textFromUtf8(std::string_view utf8);
+
+/// The text of a UTF-8 string that is known to be valid, such as the program's own literals:
+/// gbk("操作完成！"). Throws std::invalid_argument for anything GB18030 cannot take.
+Text gbk(std::string_view utf8);
+
+}  // namespace quillet

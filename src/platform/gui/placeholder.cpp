@@ -1,0 +1,1 @@
+// The window runtime's sources join this library as they are written.

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/text.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace quillet {
+
+class ListView;
+
+/// The outcome of the last rename or undo that tried a record.
+enum class RenameStatus : std::int32_t {
+    NotProcessed = 0,
+    Succeeded = 1,
+    Failed = 2,
+};
+
+/// The status column's text: "", "操作完成！" or "操作失败！".
+Text statusText(RenameStatus status);
+
+/// One listed file.
+struct FileRecord {
+    Text oldName;    ///< name and extension as found, without folder
+    Text newName;    ///< planned or last applied name: random part + "." + extension; "" while none
+    Text extension;  ///< extensionOf(oldName): "*" when it has none
+    Text fullPath;   ///< where the file is now, as far as the program knows; the key of the list
+    Text directory;  ///< the folder that holds the file, ending in the separator
+    RenameStatus status = RenameStatus::NotProcessed;
+};
+
+/// The random part of a planned name: its bytes before the first "."; "" for "".
+std::string_view randomPartOf(std::string_view newName);
+
+/// The ordered list of records. Positions are 1-based. Records own their texts; append copies.
+/// It keeps indexes of the paths and of the random parts, so the two look-ups need no walk; the
+/// fields that the indexes cover are therefore changed only through the setters.
+class FileList {
+public:
+    FileList();
+    ~FileList();
+    FileList(const FileList&) = delete;
+    FileList& operator=(const FileList&) = delete;
+
+    int count() const { return static_cast<int>(m_records.size()); }
+    /// The record at 1 <= position <= count().
+    const FileRecord& at(int position) const { return *m_records[static_cast<std::size_t>(position - 1)]; }
+
+    /// A copy of record becomes the last one.
+    void append(const FileRecord& record);
+    /// Releases the record at position; later ones move up. Out of range: nothing happens.
+    void remove(int position);
+    /// Releases every record.
+    void clear();
+
+    /// True when some record's fullPath equals path byte for byte.
+    bool isPathListed(std::string_view path) const;
+    /// The first position whose fullPath equals path, 0 when none does.
+    int findPath(std::string_view path) const;
+    /// True when some record's newName has this random part; "" is never taken.
+    bool isRandomPartTaken(std::string_view randomPart) const;
+
+    void setNewName(int position, Text newName);
+    void setFullPath(int position, Text fullPath);
+    void setStatus(int position, RenameStatus status);
+
+private:
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept;
+    };
+    using Index = std::unordered_multiset<std::string_view, ViewHash, std::equal_to<>>;
+
+    FileRecord& recordAt(int position) { return *m_records[static_cast<std::size_t>(position - 1)]; }
+    static void unindex(Index& index, std::string_view key);
+    void indexRecord(const FileRecord& record);
+    void unindexRecord(const FileRecord& record);
+
+    // Records live on the heap so the views in the indexes stay valid while the list grows.
+    std::vector<std::unique_ptr<FileRecord>> m_records;
+    Index m_paths;
+    Index m_randomParts;
+};
+
+/// The list operations under their own names.
+void appendFileRecord(FileList& list, const FileRecord& record);
+void removeFileRecord(FileList& list, int position);
+void clearFileList(FileList& list);
+bool isPathListed(const FileList& list, std::string_view path);
+
+/// Rebuilds every row of the view from the list: row r shows the record at r + 1 (number, old name,
+/// new name, path, status text).
+void refreshFileList(const FileList& list, ListView& view);
+
+}  // namespace quillet

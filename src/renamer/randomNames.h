@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/text.h"
+
+#include <string_view>
+
+namespace quillet {
+
+class FileList;
+class ListView;
+
+/// The texts of the two length boxes ("最小长度：" and "最大长度："), read at every use.
+class LengthBoxes {
+public:
+    virtual ~LengthBoxes() = default;
+    virtual Text minimumLengthText() const = 0;
+    virtual Text maximumLengthText() const = 0;
+};
+
+struct LengthRange {
+    int shortest = 0;
+    int longest = 0;
+};
+
+/// The built-in pool: 1,306 two-byte GB2312 ideographs.
+std::string_view characterPool();
+
+/// Both boxes through toInteger, the smaller value as shortest.
+LengthRange readLengthRange(const LengthBoxes& boxes);
+
+/// Reseeds, then one pool character by position (2 bytes).
+Text randomPoolCharacter();
+/// Reseeds, draws a length from shortest to longest, then that many pool characters.
+Text generateRandomName(int shortest, int longest);
+/// True when some record's planned name has this random part; "" is never taken.
+bool isNameTaken(const FileList& list, std::string_view candidate);
+/// Gives the record at position a fresh newName: a random part no record holds, "." and its extension.
+void planNewName(FileList& list, int position, int shortest, int longest);
+/// Plans every record in list order with the range read once, then rebuilds the view.
+void previewNewNames(FileList& list, const LengthBoxes& boxes, ListView& view);
+
+}  // namespace quillet
