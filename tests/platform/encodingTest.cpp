@@ -1,0 +1,116 @@
+#include "platform/encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace quillet {
+namespace {
+
+struct RoundTrip {
+    const char* what;
+    std::string utf8;
+    Text text;
+};
+
+class EncodingRoundTripTest : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(EncodingRoundTripTest, ConvertsBothWays)
+{
+    const RoundTrip& row = GetParam();
+    EXPECT_EQ(textFromUtf8(row.utf8), row.text) << row.what;
+    EXPECT_EQ(textToUtf8(row.text), row.utf8) << row.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EncodingRoundTripTest, testing::Values(
+    RoundTrip{"empty", "", ""},
+    RoundTrip{"ASCII", "photo 01.jpg", "photo 01.jpg"},
+    RoundTrip{"an embedded NUL byte", std::string("a\0b", 3), std::string("a\0b", 3)},
+    RoundTrip{"GBK ideographs", "操作完成！", "\xB2\xD9\xD7\xF7\xCD\xEA\xB3\xC9\xA3\xA1"},
+    RoundTrip{"GBK character with 0x5C second byte", "淺", "\x9C\x5C"},
+    RoundTrip{"euro sign", "€", "\xA2\xE3"},
+    RoundTrip{"four bytes in the basic plane", "\u0080", "\x81\x30\x81\x30"},
+    RoundTrip{"emoji", "😀", "\x94\x39\xFC\x36"},
+    RoundTrip{"CJK extension B", "𠀀", "\x95\x32\x82\x36"},
+    RoundTrip{"last code point", "\U0010FFFF", "\xE3\x32\x9A\x35"},
+    RoundTrip{"mixed", "a/淺😀.txt", "a/\x9C\x5C\x94\x39\xFC\x36.txt"}));
+
+// A file name must come back from its text exactly, or a renamed file could not be found again.
+TEST(Encoding, EveryEncodableCodePointRoundTrips)
+{
+    int unencodable = 0;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        std::string utf8;
+        if (c < 0x80) {
+            utf8 = {char(c)};
+        } else if (c < 0x800) {
+            utf8 = {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
+        } else if (c < 0x10000) {
+            utf8 = {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+        } else {
+            utf8 = {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)),
+                    char(0x80 | (c & 0x3F))};
+        }
+        const auto text = textFromUtf8(utf8);
+        if (!text) {
+            ++unencodable;
+            continue;
+        }
+        ASSERT_EQ(textToUtf8(*text), utf8) << "U+" << std::hex << static_cast<unsigned>(c);
+    }
+    // Only the handful of private-use characters that glibc's GB18030 leaves out.
+    EXPECT_LT(unencodable, 100);
+}
+
+TEST(Encoding, InvalidUtf8GivesNoText)
+{
+    const std::pair<const char*, std::string> rows[] = {
+        {"lone continuation byte", "a\x80" "b"},
+        {"overlong slash", "a\xC0\xAF" "b"},
+        {"surrogate", "\xED\xA0\x80"},
+        {"truncated at the end", "abc\xE4\xB8"},
+        {"byte 0xFF", "\xFF"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+        {"invalid after valid text", "操作完成\xC3"},
+        {"private use that GB18030 cannot hold", "\uE78D"},
+    };
+    for (const auto& [what, utf8] : rows) {
+        EXPECT_EQ(textFromUtf8(utf8), std::nullopt) << what;
+        EXPECT_THROW(gbk(utf8), std::invalid_argument) << what;
+    }
+}
+
+TEST(Encoding, InvalidGb18030GivesNoText)
+{
+    const std::pair<const char*, Text> rows[] = {
+        {"lone lead byte at the end", "abc\x81"},
+        {"lead byte before a space", "\x81\x20"},
+        {"byte 0x80", "\x80"},
+        {"byte 0xFF", "a\xFF" "b"},
+        {"truncated four-byte character", "\x81\x30\x81"},
+        {"four-byte character with a bad third byte", "\x81\x30\x20\x30"},
+        {"four-byte code between the planes", "\x84\x31\xA5\x30"},
+        {"four-byte code beyond U+10FFFF", "\xE3\x32\x9A\x36"},
+        {"invalid after valid text", "\xB2\xD9\xD7\xF7\xCD"},
+    };
+    for (const auto& [what, text] : rows)
+        EXPECT_EQ(textToUtf8(text), std::nullopt) << what;
+}
+
+TEST(Encoding, LongTextsConvertWhole)
+{
+    std::string utf8;
+    Text text;
+    for (int i = 0; i < 20000; ++i) {
+        utf8 += "a淺😀";
+        text += "a\x9C\x5C\x94\x39\xFC\x36";
+    }
+    EXPECT_EQ(textFromUtf8(utf8), text);
+    EXPECT_EQ(textToUtf8(text), utf8);
+    EXPECT_EQ(textToUtf8(text + "\x81"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quillet
