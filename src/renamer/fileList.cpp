@@ -2,6 +2,7 @@
 
 #include "platform/desktop.h"
 #include "platform/encoding.h"
+#include "randomNames.h"
 
 #include <functional>
 
@@ -49,18 +50,40 @@ void FileList::unindex(Index& index, std::string_view key)
     }
 }
 
+void FileList::indexRandomPart(std::string_view newName)
+{
+    const auto part = randomPartOf(newName);
+    if (part.empty())
+        return;
+    if (m_randomParts.find(part) == m_randomParts.end() && isPoolText(part)) {
+        const std::size_t characters = part.size() / 2;
+        if (m_distinctPoolParts.size() <= characters)
+            m_distinctPoolParts.resize(characters + 1, 0);
+        ++m_distinctPoolParts[characters];
+    }
+    m_randomParts.insert(part);
+}
+
+void FileList::unindexRandomPart(std::string_view newName)
+{
+    const auto part = randomPartOf(newName);
+    if (part.empty())
+        return;
+    unindex(m_randomParts, part);
+    if (m_randomParts.find(part) == m_randomParts.end() && isPoolText(part))
+        --m_distinctPoolParts[part.size() / 2];
+}
+
 void FileList::indexRecord(const FileRecord& record)
 {
     m_paths.insert(std::string_view(record.fullPath));
-    if (const auto part = randomPartOf(record.newName); !part.empty())
-        m_randomParts.insert(part);
+    indexRandomPart(record.newName);
 }
 
 void FileList::unindexRecord(const FileRecord& record)
 {
     unindex(m_paths, record.fullPath);
-    if (const auto part = randomPartOf(record.newName); !part.empty())
-        unindex(m_randomParts, part);
+    unindexRandomPart(record.newName);
 }
 
 void FileList::append(const FileRecord& record)
@@ -81,6 +104,7 @@ void FileList::clear()
 {
     m_paths.clear();
     m_randomParts.clear();
+    m_distinctPoolParts.clear();
     m_records.clear();
 }
 
@@ -105,14 +129,19 @@ bool FileList::isRandomPartTaken(std::string_view randomPart) const
     return !randomPart.empty() && m_randomParts.find(randomPart) != m_randomParts.end();
 }
 
+int FileList::distinctPoolParts(int characters) const
+{
+    if (characters < 1 || static_cast<std::size_t>(characters) >= m_distinctPoolParts.size())
+        return 0;
+    return m_distinctPoolParts[static_cast<std::size_t>(characters)];
+}
+
 void FileList::setNewName(int position, Text newName)
 {
     FileRecord& record = recordAt(position);
-    if (const auto part = randomPartOf(record.newName); !part.empty())
-        unindex(m_randomParts, part);
+    unindexRandomPart(record.newName);
     record.newName = std::move(newName);
-    if (const auto part = randomPartOf(record.newName); !part.empty())
-        m_randomParts.insert(part);
+    indexRandomPart(record.newName);
 }
 
 void FileList::setFullPath(int position, Text fullPath)

@@ -62,6 +62,8 @@ public:
     int findPath(std::string_view path) const;
     /// True when some record's newName has this random part; "" is never taken.
     bool isRandomPartTaken(std::string_view randomPart) const;
+    /// How many distinct random parts of that many pool characters the records' newNames hold.
+    int distinctPoolParts(int characters) const;
 
     void setNewName(int position, Text newName);
     void setFullPath(int position, Text fullPath);
@@ -76,6 +78,8 @@ private:
 
     FileRecord& recordAt(int position) { return *m_records[static_cast<std::size_t>(position - 1)]; }
     static void unindex(Index& index, std::string_view key);
+    void indexRandomPart(std::string_view newName);
+    void unindexRandomPart(std::string_view newName);
     void indexRecord(const FileRecord& record);
     void unindexRecord(const FileRecord& record);
 
@@ -83,6 +87,8 @@ private:
     std::vector<std::unique_ptr<FileRecord>> m_records;
     Index m_paths;
     Index m_randomParts;
+    // Distinct pool parts by their number of characters, so planning can tell when no part is free.
+    std::vector<int> m_distinctPoolParts;
 };
 
 /// The list operations under their own names.

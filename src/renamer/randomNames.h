@@ -24,6 +24,8 @@ struct LengthRange {
 
 /// The built-in pool: 1,306 two-byte GB2312 ideographs.
 std::string_view characterPool();
+/// True when the text is a run of pool characters only, as every drawn random part is ("" is one).
+bool isPoolText(std::string_view text);
 
 /// Both boxes through toInteger, the smaller value as shortest.
 LengthRange readLengthRange(const LengthBoxes& boxes);
