@@ -13,6 +13,11 @@ struct RoundTrip {
     Text text;
 };
 
+void PrintTo(const RoundTrip& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
 class EncodingRoundTripTest : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(EncodingRoundTripTest, ConvertsBothWays)

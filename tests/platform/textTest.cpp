@@ -18,6 +18,11 @@ struct SplitCase {
     TextList parts;
 };
 
+void PrintTo(const SplitCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
 class SplitTextTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTextTest, GivesTheParts)
