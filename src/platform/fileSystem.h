@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace quillet {
+
+/// One entry of a folder as the host names it (UTF-8 bytes, never converted here).
+struct FolderEntry {
+    std::string name;
+    /// True for a folder and for a link that leads to one.
+    bool isFolder = false;
+};
+
+/// Which file a path leads to: the same device and inode is the same file or folder.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+/// What the file layer asks of the host, one system call each. Paths are the host's (UTF-8). Every
+/// operation gives 0 on success or the errno value of its failure; none retries or cleans up, so
+/// each fallback of the layer above is visible to a test that puts its own in place.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    /// Every entry of a folder in the order the host gives them, "." and ".." included.
+    virtual int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) = 0;
+    /// The identity of what a path leads to, following links (stat).
+    virtual int identify(const std::string& path, FileIdentity& identity) = 0;
+    /// The identity and size of the path itself, links not followed (lstat).
+    virtual int identifyEntry(const std::string& path, FileIdentity& identity, off_t& size) = 0;
+    /// renameat2(RENAME_NOREPLACE): EEXIST when the target exists, EINVAL when the file system
+    /// does not take the flag.
+    virtual int renameNoReplace(const std::string& source, const std::string& target) = 0;
+    /// A second name for the source's file (links themselves are linked, not followed).
+    virtual int link(const std::string& source, const std::string& target) = 0;
+    virtual int unlink(const std::string& path) = 0;
+    /// Creates an empty file where none is (O_CREAT | O_EXCL) and gives its identity.
+    virtual int createExclusive(const std::string& path, FileIdentity& identity) = 0;
+    /// rename(2): replaces the target. Only ever used over a placeholder of the layer's own.
+    virtual int rename(const std::string& source, const std::string& target) = 0;
+};
+
+/// The host's own file system.
+class PosixFileSystem : public FileSystem {
+public:
+    int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) override;
+    int identify(const std::string& path, FileIdentity& identity) override;
+    int identifyEntry(const std::string& path, FileIdentity& identity, off_t& size) override;
+    int renameNoReplace(const std::string& source, const std::string& target) override;
+    int link(const std::string& source, const std::string& target) override;
+    int unlink(const std::string& path) override;
+    int createExclusive(const std::string& path, FileIdentity& identity) override;
+    int rename(const std::string& source, const std::string& target) override;
+};
+
+/// The file system that the file layer uses: the host's unless a test has put its own in place.
+FileSystem& fileSystem();
+/// Puts a file system in place of the host's; nullptr restores the host's. The caller keeps it alive.
+void setFileSystem(FileSystem* replacement);
+
+}  // namespace quillet

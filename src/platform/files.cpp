@@ -1,0 +1,169 @@
+#include "files.h"
+
+#include "encoding.h"
+
+#include <cerrno>
+#include <fnmatch.h>
+#include <string_view>
+
+namespace quillet {
+
+namespace {
+
+constexpr int fileAttributeHidden = 2;
+constexpr int fileAttributeArchive = 32;
+
+bool matchesEveryName(std::string_view namePattern)
+{
+    return namePattern == "*.*" || namePattern == "*";
+}
+
+// Host names become texts only when the text leads back to exactly the same bytes: a name that
+// came out differently would address some other file.
+std::optional<Text> exactTextOf(const std::string& hostName)
+{
+    std::optional<Text> text = textFromUtf8(hostName);
+    if (!text)
+        return std::nullopt;
+    const std::optional<std::string> back = textToUtf8(*text);
+    if (!back || *back != hostName)
+        return std::nullopt;
+    return text;
+}
+
+int attributesOf(const FolderEntry& entry)
+{
+    int attributes = entry.isFolder ? fileAttributeDirectory : fileAttributeArchive;
+    if (!entry.name.empty() && entry.name.front() == '.')
+        attributes |= fileAttributeHidden;
+    return attributes;
+}
+
+bool passesFilter(int attributes, int attributeMask, bool filesOnly)
+{
+    if (filesOnly)
+        return (attributes & fileAttributeDirectory) == 0;
+    return (attributes & attributeMask) != 0;
+}
+
+std::string_view nameOf(std::string_view path)
+{
+    const auto separator = path.rfind('/');
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+bool nameHoldsWildcard(std::string_view path)
+{
+    return nameOf(path).find_first_of("*?") != std::string_view::npos;
+}
+
+// Where the file system has no hard links: a target of our own, made where none was, taken over by
+// rename(2). Nothing of the user's is ever replaced, only this empty file.
+bool renameOverPlaceholder(FileSystem& files, const std::string& source, const std::string& target)
+{
+    // A placeholder is only worth making for a source that is there.
+    FileIdentity sourceIdentity;
+    off_t sourceSize = 0;
+    if (files.identifyEntry(source, sourceIdentity, sourceSize) != 0)
+        return false;
+    FileIdentity placeholder;
+    if (files.createExclusive(target, placeholder) != 0)
+        return false;
+    if (files.rename(source, target) == 0)
+        return true;
+    // Only our own empty file is taken away: if something else stands there by now, it stays.
+    FileIdentity standing;
+    off_t size = 0;
+    if (files.identifyEntry(target, standing, size) == 0 && standing == placeholder && size == 0)
+        files.unlink(target);
+    return false;
+}
+
+}  // namespace
+
+Text findFileEntry(const Text& pattern, int attributeMask, bool filesOnly, FileSearch& search)
+{
+    if (!pattern.empty()) {
+        closeFileSearch(search);
+        const auto separator = pattern.rfind('/');
+        const Text folder = separator == Text::npos ? Text(".") : pattern.substr(0, separator + 1);
+        const Text namePattern = separator == Text::npos ? pattern : pattern.substr(separator + 1);
+        const std::optional<std::string> hostFolder = textToUtf8(folder);
+        const std::optional<std::string> hostPattern = textToUtf8(namePattern);
+        std::vector<FolderEntry> entries;
+        if (!hostFolder || !hostPattern)
+            return {};
+        // An error part way through ends the search after the entries read before it.
+        if (fileSystem().listFolder(*hostFolder, entries) != 0 && entries.empty())
+            return {};
+        const bool everyName = matchesEveryName(*hostPattern);
+        for (const FolderEntry& entry : entries) {
+            if (!everyName && fnmatch(hostPattern->c_str(), entry.name.c_str(), FNM_NOESCAPE) != 0)
+                continue;
+            if (std::optional<Text> name = exactTextOf(entry.name))
+                search.m_entries.push_back({std::move(*name), attributesOf(entry)});
+        }
+        search.m_open = true;
+    }
+    if (!search.m_open)
+        return {};
+    while (search.m_next < search.m_entries.size()) {
+        const FileSearch::Entry& entry = search.m_entries[search.m_next++];
+        if (passesFilter(entry.attributes, attributeMask, filesOnly))
+            return entry.name;
+    }
+    closeFileSearch(search);
+    return {};
+}
+
+void closeFileSearch(FileSearch& search)
+{
+    search.m_entries.clear();
+    search.m_entries.shrink_to_fit();
+    search.m_next = 0;
+    search.m_open = false;
+}
+
+bool renameFile(const Text& source, const Text& target)
+{
+    if (source.empty() || target.empty() || nameHoldsWildcard(source) || nameHoldsWildcard(target))
+        return false;
+    const std::optional<std::string> from = textToUtf8(source);
+    const std::optional<std::string> to = textToUtf8(target);
+    if (!from || !to)
+        return false;
+
+    FileSystem& files = fileSystem();
+    int error = files.renameNoReplace(*from, *to);
+    if (error == 0)
+        return true;
+    if (error != EINVAL && error != ENOSYS)
+        return false;
+
+    // The file system does not take RENAME_NOREPLACE: a second name, made only where none is, then
+    // the first one taken away.
+    error = files.link(*from, *to);
+    if (error == 0) {
+        if (files.unlink(*from) == 0)
+            return true;
+        // The file still bears its old name; the new one goes again so it is not left doubled.
+        files.unlink(*to);
+        return false;
+    }
+    if (error != EPERM && error != EOPNOTSUPP)
+        return false;
+    return renameOverPlaceholder(files, *from, *to);
+}
+
+std::optional<FileIdentity> folderIdentity(const Text& folder)
+{
+    const std::optional<std::string> hostFolder = textToUtf8(folder);
+    if (!hostFolder)
+        return std::nullopt;
+    FileIdentity identity;
+    if (fileSystem().identify(*hostFolder, identity) != 0)
+        return std::nullopt;
+    return identity;
+}
+
+}  // namespace quillet

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "fileSystem.h"
+#include "text.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace quillet {
+
+/// The directory attribute of a found entry.
+inline constexpr int fileAttributeDirectory = 16;
+
+/// One running directory search. A search reads its folder's entries when it starts and keeps no
+/// descriptor open, so a deep scan holds none.
+class FileSearch {
+public:
+    bool isOpen() const { return m_open; }
+
+private:
+    friend Text findFileEntry(const Text&, int, bool, FileSearch&);
+    friend void closeFileSearch(FileSearch&);
+
+    struct Entry {
+        Text name;
+        int attributes = 0;
+    };
+    std::vector<Entry> m_entries;
+    std::size_t m_next = 0;
+    bool m_open = false;
+};
+
+/// With a non-empty pattern ("<folder>/*.*"), closes the handle's search and starts a new one of
+/// the folder; with "", continues the handle's search. Gives the next entry's name that passes the
+/// filter: with filesOnly, the entries without the directory attribute; otherwise those whose
+/// attributes share a bit with attributeMask. A link to a folder carries the directory attribute.
+/// "" when no entry is left, the folder cannot be read or the handle holds no search; the search is
+/// then closed. The name part "*.*" (or "*") matches every name; other patterns follow fnmatch.
+/// A host name that has no exact text (not UTF-8, or not held by GB18030) is passed over.
+Text findFileEntry(const Text& pattern, int attributeMask, bool filesOnly, FileSearch& search);
+/// Closes the handle's search, if it holds one.
+void closeFileSearch(FileSearch& search);
+
+/// Gives the file at source the path target, within the rules of MoveFile: true only when the file
+/// now bears target; never replaces an existing target; a failed call leaves the disk as it was.
+/// A source or target whose name holds "*" or "?" is refused.
+bool renameFile(const Text& source, const Text& target);
+
+/// The identity of the folder that a path leads to (links followed); none when it cannot be read.
+std::optional<FileIdentity> folderIdentity(const Text& folder);
+
+}  // namespace quillet

@@ -1,0 +1,317 @@
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "support/faultyFileSystem.h"
+#include "support/temporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quillet {
+namespace {
+
+using testing::FaultyFileSystem;
+using testing::FileOperation;
+using testing::TemporaryFolder;
+
+// The ways the layer can reach a rename, from the file system's side.
+enum class Backend { Native, WithoutNoReplace, WithoutNoReplaceOrLinks };
+
+const char* nameOf(Backend backend)
+{
+    switch (backend) {
+    case Backend::Native: return "native";
+    case Backend::WithoutNoReplace: return "without RENAME_NOREPLACE";
+    case Backend::WithoutNoReplaceOrLinks: return "without RENAME_NOREPLACE or hard links";
+    }
+    return "?";
+}
+
+void configure(FaultyFileSystem& files, Backend backend)
+{
+    if (backend != Backend::Native)
+        files.withoutRenameNoReplace();
+    if (backend == Backend::WithoutNoReplaceOrLinks)
+        files.withoutHardLinks();
+}
+
+std::string calls(const FaultyFileSystem& files)
+{
+    std::string out;
+    for (const auto& line : files.calls)
+        out += "  " + line + "\n";
+    return out;
+}
+
+constexpr Backend allBackends[] = {Backend::Native, Backend::WithoutNoReplace, Backend::WithoutNoReplaceOrLinks};
+
+// What every rename must keep, whatever fails on the way: on true the file has moved and nothing
+// else changed; on false the disk is exactly as it was.
+void expectRenamedOrUntouched(bool renamed, const TemporaryFolder::Snapshot& before,
+                              const TemporaryFolder::Snapshot& after, const std::string& source,
+                              const std::string& target, const std::string& trace)
+{
+    TemporaryFolder::Snapshot expected = before;
+    if (renamed) {
+        ASSERT_TRUE(expected.count(source)) << trace;
+        expected[target] = expected[source];
+        expected.erase(source);
+    }
+    EXPECT_EQ(after, expected) << trace << "saw:\n" << TemporaryFolder::describe(after) << "calls:\n";
+}
+
+struct Situation {
+    const char* what;
+    std::string source;
+    std::string target;
+    bool succeeds;
+};
+
+const std::vector<Situation> situations = {
+    {"free target", "a.txt", "新名字.txt", true},
+    {"name with colons", "10:30 meeting: notes.txt", "会议.txt", true},
+    {"target exists", "a.txt", "b.txt", false},
+    {"source missing", "gone.txt", "新名字.txt", false},
+    {"target name holds *", "a.txt", "新名字.*", false},
+    {"target name holds ?", "a.txt", "新?.txt", false},
+    {"source name holds ?", "what?.txt", "新名字.txt", false},
+    {"same name", "a.txt", "a.txt", false},
+    {"target name too long", "a.txt", std::string(300, 'x') + ".txt", false},
+};
+
+void fillFolder(const TemporaryFolder& folder)
+{
+    folder.write("a.txt", "contents of a\n");
+    folder.write("b.txt", "contents of b\n");
+    folder.write("10:30 meeting: notes.txt", "notes\n");
+    folder.write("what?.txt", "a Linux name\n");
+}
+
+TEST(RenameFile, NeverReplacesDeletesOrLosesAFile)
+{
+    const std::vector<FileOperation> stages = {FileOperation::RenameNoReplace, FileOperation::Link,
+                                               FileOperation::Unlink,          FileOperation::CreateExclusive,
+                                               FileOperation::Rename,          FileOperation::IdentifyEntry};
+    const int errors[] = {EACCES, EBUSY, ENAMETOOLONG, EXDEV, EPERM, EIO};
+
+    for (const Backend backend : allBackends) {
+        for (const Situation& situation : situations) {
+            // No fault first, then one failure at every stage the layer may reach.
+            std::vector<std::pair<FileOperation, int>> faults = {{FileOperation::ListFolder, 0}};
+            for (const FileOperation stage : stages)
+                for (const int error : errors)
+                    faults.emplace_back(stage, error);
+
+            for (const auto& [stage, error] : faults) {
+                TemporaryFolder folder;
+                fillFolder(folder);
+                FaultyFileSystem files;
+                if (error != 0)
+                    files.inject(stage, error, {}, 1);
+                configure(files, backend);
+                const auto before = folder.snapshot();
+
+                const bool renamed = renameFile(folder.text(situation.source), folder.text(situation.target));
+
+                const std::string trace = std::string(nameOf(backend)) + ", " + situation.what + ", fault "
+                                          + (error ? std::strerror(error) : "none") + "\n" + calls(files);
+                expectRenamedOrUntouched(renamed, before, folder.snapshot(), situation.source, situation.target,
+                                         trace);
+                if (error == 0) {
+                    EXPECT_EQ(renamed, situation.succeeds) << trace;
+                }
+            }
+        }
+    }
+}
+
+TEST(RenameFile, LosesNothingWhenEveryCleanUpFailsToo)
+{
+    for (const Backend backend : {Backend::WithoutNoReplace, Backend::WithoutNoReplaceOrLinks}) {
+        TemporaryFolder folder;
+        fillFolder(folder);
+        FaultyFileSystem files;
+        files.inject(FileOperation::Unlink, EBUSY);
+        files.inject(FileOperation::Rename, EXDEV);
+        configure(files, backend);
+
+        EXPECT_FALSE(renameFile(folder.text("a.txt"), folder.text("新名字.txt"))) << nameOf(backend);
+
+        // The user's file is still where it was; at worst a second name of it or our empty
+        // placeholder stays behind.
+        const auto after = folder.snapshot();
+        EXPECT_EQ(folder.read("a.txt"), "contents of a\n") << calls(files);
+        EXPECT_EQ(folder.read("b.txt"), "contents of b\n");
+        EXPECT_TRUE(after.at("新名字.txt") == "contents of a\n" || after.at("新名字.txt").empty())
+            << TemporaryFolder::describe(after);
+    }
+}
+
+TEST(RenameFile, LeavesAFileThatAppearsAtTheTargetMidWay)
+{
+    // Another program makes the target between our steps: it must win, untouched.
+    const struct {
+        Backend backend;
+        FileOperation appearsBefore;
+    } cases[] = {
+        {Backend::WithoutNoReplace, FileOperation::Link},
+        {Backend::WithoutNoReplaceOrLinks, FileOperation::CreateExclusive},
+    };
+    for (const auto& [backend, appearsBefore] : cases) {
+        TemporaryFolder folder;
+        fillFolder(folder);
+        FaultyFileSystem files;
+        configure(files, backend);
+        files.beforeCall = [&, appearsBefore = appearsBefore](FileOperation operation, const std::string&) {
+            if (operation == appearsBefore)
+                folder.write("新名字.txt", "theirs\n");
+        };
+
+        EXPECT_FALSE(renameFile(folder.text("a.txt"), folder.text("新名字.txt"))) << nameOf(backend) << calls(files);
+        EXPECT_EQ(folder.read("新名字.txt"), "theirs\n");
+        EXPECT_EQ(folder.read("a.txt"), "contents of a\n");
+    }
+}
+
+TEST(RenameFile, KeepsWhateverReplacedItsPlaceholder)
+{
+    TemporaryFolder folder;
+    fillFolder(folder);
+    FaultyFileSystem files;
+    configure(files, Backend::WithoutNoReplaceOrLinks);
+    files.inject(FileOperation::Rename, EBUSY);
+    files.beforeCall = [&](FileOperation operation, const std::string&) {
+        if (operation == FileOperation::Rename)
+            folder.write("新名字.txt", "written into the placeholder by someone\n");
+    };
+
+    EXPECT_FALSE(renameFile(folder.text("a.txt"), folder.text("新名字.txt"))) << calls(files);
+    EXPECT_EQ(folder.read("新名字.txt"), "written into the placeholder by someone\n");
+    EXPECT_EQ(folder.read("a.txt"), "contents of a\n");
+}
+
+TEST(RenameFile, RenamesALinkItselfNotWhatItPointsAt)
+{
+    for (const Backend backend : allBackends) {
+        TemporaryFolder folder;
+        folder.write("real.txt", "real\n");
+        folder.makeLink("link.txt", "real.txt");
+        FaultyFileSystem files;
+        configure(files, backend);
+
+        EXPECT_TRUE(renameFile(folder.text("link.txt"), folder.text("连接.txt"))) << nameOf(backend) << calls(files);
+        const auto after = folder.snapshot();
+        EXPECT_EQ(after, (TemporaryFolder::Snapshot{{"real.txt", "real\n"}, {"连接.txt", "<link to real.txt>"}}))
+            << nameOf(backend) << "\n" << TemporaryFolder::describe(after);
+    }
+}
+
+// Every name a search gives until it ends.
+std::vector<Text> allEntries(const Text& pattern, int mask, bool filesOnly, FileSearch& search)
+{
+    std::vector<Text> names;
+    for (Text name = findFileEntry(pattern, mask, filesOnly, search); !name.empty();
+         name = findFileEntry({}, mask, filesOnly, search))
+        names.push_back(name);
+    return names;
+}
+
+std::multiset<Text> asSet(const std::vector<Text>& names)
+{
+    return {names.begin(), names.end()};
+}
+
+TEST(FindFileEntry, FiltersFilesAndFoldersAndEndsClosed)
+{
+    TemporaryFolder folder;
+    folder.write("plain", "");
+    folder.write("with.dot.txt", "");
+    folder.write(".hidden", "");
+    folder.write("中文名.txt", "");
+    folder.makeFolder("sub");
+    folder.makeFolder(".dotted");
+    folder.makeLink("toSub", "sub");
+    folder.makeLink("toFile", "plain");
+    folder.makeLink("broken", "nowhere");
+    const Text pattern = folder.text() + "*.*";
+
+    FileSearch search;
+    EXPECT_EQ(asSet(allEntries(pattern, 0, true, search)),
+              asSet({"plain", "with.dot.txt", ".hidden", gbk("中文名.txt"), "toFile", "broken"}));
+    EXPECT_FALSE(search.isOpen());
+    EXPECT_EQ(findFileEntry({}, 0, true, search), "");
+
+    EXPECT_EQ(asSet(allEntries(pattern, fileAttributeDirectory, false, search)),
+              asSet({".", "..", "sub", ".dotted", "toSub"}));
+    EXPECT_FALSE(search.isOpen());
+
+    // A mask that shares no bit with a folder's attributes lets no folder through.
+    EXPECT_EQ(asSet(allEntries(pattern, 1, false, search)), asSet({}));
+}
+
+TEST(FindFileEntry, ANewPatternStartsOverAndOtherPatternsMatchNames)
+{
+    TemporaryFolder folder;
+    folder.write("a.txt", "");
+    folder.write("b.txt", "");
+    folder.write("c.jpg", "");
+
+    FileSearch search;
+    EXPECT_FALSE(findFileEntry(folder.text() + "*.*", 0, true, search).empty());
+    EXPECT_EQ(asSet(allEntries(folder.text() + "*.txt", 0, true, search)), asSet({"a.txt", "b.txt"}));
+    EXPECT_EQ(asSet(allEntries(folder.text() + "*", 0, true, search)), asSet({"a.txt", "b.txt", "c.jpg"}));
+}
+
+TEST(FindFileEntry, GivesNothingForAFolderThatCannotBeRead)
+{
+    TemporaryFolder folder;
+    folder.write("locked/a.txt", "");
+    folder.write("gone/a.txt", "");
+    FaultyFileSystem files;
+    files.inject(FileOperation::ListFolder, EACCES, "locked");
+    files.inject(FileOperation::ListFolder, ENOENT, "gone");
+    files.inject(FileOperation::ListFolder, ENAMETOOLONG, "long");
+
+    for (const char* name : {"locked", "gone", "long", "missing"}) {
+        FileSearch search;
+        EXPECT_EQ(findFileEntry(folder.text(name) + "/*.*", 0, true, search), "") << name;
+        EXPECT_FALSE(search.isOpen()) << name;
+    }
+    FileSearch never;
+    EXPECT_EQ(findFileEntry({}, 0, true, never), "");
+}
+
+TEST(FindFileEntry, PassesOverNamesThatHaveNoExactText)
+{
+    TemporaryFolder folder;
+    folder.write("good.txt", "");
+    folder.write("bad\xff\xfe.txt", "");   // not UTF-8
+    folder.write("private\xee\x80\x80.txt", "");  // a private-use character
+    FileSearch search;
+    const auto names = allEntries(folder.text() + "*.*", 0, true, search);
+    EXPECT_EQ(std::count(names.begin(), names.end(), Text("good.txt")), 1);
+    for (const Text& name : names) {
+        const auto host = textToUtf8(name);
+        ASSERT_TRUE(host.has_value());
+        EXPECT_TRUE(folder.exists(*host)) << "a name that leads nowhere: " << *host;
+    }
+}
+
+TEST(FolderIdentity, FollowsLinks)
+{
+    TemporaryFolder folder;
+    folder.makeFolder("sub/deeper");
+    folder.makeLink("sub/deeper/up", "..");
+    const auto sub = folderIdentity(folder.text("sub"));
+    ASSERT_TRUE(sub.has_value());
+    EXPECT_EQ(folderIdentity(folder.text("sub/deeper/up/")), sub);
+    EXPECT_NE(folderIdentity(folder.text("sub/deeper")), sub);
+    EXPECT_FALSE(folderIdentity(folder.text("nowhere")).has_value());
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,286 @@
+#include "renamer/randomNames.h"
+
+#include "platform/random.h"
+#include "platform/text.h"
+#include "renamer/fileList.h"
+#include "support/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace quillet {
+namespace {
+
+using testing::FakeListView;
+using testing::FixedLengthBoxes;
+
+constexpr int poolCharacters = 1306;
+constexpr int distinctPoolCharacters = 351;
+
+// Draws are reproducible: the clock moves one millisecond at every reading.
+class RandomNamesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetRandomState();
+        setTickSource([this] { return tick++; });
+    }
+    void TearDown() override
+    {
+        setTickSource({});
+        resetRandomState();
+    }
+
+    static FileRecord record(const Text& name, const Text& extension)
+    {
+        FileRecord result;
+        result.oldName = name;
+        result.extension = extension;
+        result.directory = "/files/";
+        result.fullPath = "/files/" + name;
+        return result;
+    }
+    static void addRecords(FileList& list, int count, const Text& extension = "txt")
+    {
+        for (int i = 0; i < count; ++i)
+            list.append(record("file" + std::to_string(list.count() + 1) + "." + extension, extension));
+    }
+    static std::set<Text> distinctCharacters(std::string_view text)
+    {
+        std::set<Text> characters;
+        for (std::size_t offset = 0; offset + 1 < text.size(); offset += 2)
+            characters.insert(Text(text.substr(offset, 2)));
+        return characters;
+    }
+    static Text partAt(const FileList& list, int position) { return Text(randomPartOf(list.at(position).newName)); }
+
+    std::uint32_t tick = 1000;
+};
+
+TEST_F(RandomNamesTest, PoolHasItsForm)
+{
+    const std::string_view pool = characterPool();
+    ASSERT_EQ(pool.size(), 2u * poolCharacters);
+    std::map<Text, int> occurrences;
+    for (std::size_t offset = 0; offset < pool.size(); offset += 2) {
+        const auto lead = static_cast<unsigned char>(pool[offset]);
+        const auto trail = static_cast<unsigned char>(pool[offset + 1]);
+        EXPECT_TRUE(lead >= 0xB0 && lead <= 0xF7 && trail >= 0xA1 && trail <= 0xFE)
+            << "character " << offset / 2 + 1 << " is not a GB2312 ideograph";
+        ++occurrences[Text(pool.substr(offset, 2))];
+    }
+    EXPECT_EQ(occurrences.size(), std::size_t{distinctPoolCharacters});
+    int most = 0;
+    int once = 0;
+    for (const auto& [character, times] : occurrences) {
+        most = std::max(most, times);
+        once += times == 1;
+    }
+    EXPECT_EQ(most, 82);
+    EXPECT_EQ(once, 141);
+}
+
+TEST_F(RandomNamesTest, DrawAfterSeed1000TakesThe693rdCharacter)
+{
+    // The first reading of the clock is 1000 and seedCounter is 0: the seed is 1000, r is 3304.
+    const Text character = randomPoolCharacter();
+    EXPECT_EQ(character, midText(characterPool(), 1385, 2));
+    EXPECT_EQ(character, Text(characterPool().substr(2 * 692, 2)));
+}
+
+TEST_F(RandomNamesTest, LengthRangeTakesTheSmallerBoxAsShortest)
+{
+    struct Row {
+        Text minimum;
+        Text maximum;
+        int shortest;
+        int longest;
+    };
+    const Row rows[] = {{"20", "5", 5, 20}, {"5", "20", 5, 20}, {"10", "10", 10, 10}, {"1", "100", 1, 100}};
+    for (const Row& row : rows) {
+        const LengthRange range = readLengthRange(FixedLengthBoxes(row.minimum, row.maximum));
+        EXPECT_EQ(range.shortest, row.shortest) << row.minimum << "/" << row.maximum;
+        EXPECT_EQ(range.longest, row.longest) << row.minimum << "/" << row.maximum;
+    }
+}
+
+TEST_F(RandomNamesTest, RandomPartsHaveALengthFromTheRange)
+{
+    std::set<std::size_t> lengths;
+    for (int i = 0; i < 400; ++i) {
+        const Text part = generateRandomName(5, 20);
+        ASSERT_TRUE(isPoolText(part)) << part;
+        lengths.insert(part.size() / 2);
+    }
+    EXPECT_EQ(*lengths.begin(), 5u);
+    EXPECT_EQ(*lengths.rbegin(), 20u);
+}
+
+TEST_F(RandomNamesTest, EqualBoundsDrawOnlyTheCharacters)
+{
+    const std::uint32_t start = tick;
+    const Text part = generateRandomName(10, 10);
+    EXPECT_EQ(part.size(), 20u);
+
+    // The same clock again: one reseed whose output is left alone, then ten pool draws.
+    tick = start;
+    resetRandomState();
+    setRandomSeed();
+    Text expected;
+    for (int i = 0; i < 10; ++i)
+        expected += randomPoolCharacter();
+    EXPECT_EQ(part, expected);
+}
+
+TEST_F(RandomNamesTest, PlannedNameIsPartDotExtension)
+{
+    FileList list;
+    list.append(record("notes.txt", "txt"));
+    list.append(record("README", "*"));
+    for (int position = 1; position <= 2; ++position)
+        planNewName(list, position, 10, 10);
+
+    EXPECT_EQ(list.at(1).newName.substr(20), ".txt");
+    EXPECT_EQ(list.at(2).newName.substr(20), ".*");
+    for (int position = 1; position <= 2; ++position) {
+        EXPECT_EQ(partAt(list, position).size(), 20u);
+        EXPECT_TRUE(isPoolText(partAt(list, position)));
+    }
+}
+
+TEST_F(RandomNamesTest, TakenTestLooksAtEveryPlannedPart)
+{
+    FileList list;
+    addRecords(list, 2);
+    const Text first = midText(characterPool(), 1, 2);
+    const Text second = midText(characterPool(), 3, 2);
+    list.setNewName(1, first + first + ".txt");
+
+    EXPECT_FALSE(isNameTaken(list, "")) << "the empty part is never taken";
+    EXPECT_TRUE(isNameTaken(list, first + first));
+    EXPECT_FALSE(isNameTaken(list, first)) << "a part is compared whole";
+    EXPECT_FALSE(isNameTaken(list, first + first + ".txt"));
+
+    list.setNewName(1, second + ".txt");
+    EXPECT_FALSE(isNameTaken(list, first + first)) << "a replaced name frees its part";
+    list.remove(1);
+    EXPECT_FALSE(isNameTaken(list, second)) << "a removed record frees its part";
+}
+
+TEST_F(RandomNamesTest, TwoPreviewsGiveEveryRecordAFreshDistinctPart)
+{
+    struct Row {
+        Text minimum;
+        Text maximum;
+        int records;
+    };
+    // 1..1 allows 351 parts: two passes over 150 records need 300 of them.
+    const Row rows[] = {{"1", "1", 150}, {"2", "2", 400}, {"10", "10", 300}, {"3", "1", 200}};
+    for (const Row& row : rows) {
+        FileList list;
+        FakeListView view;
+        addRecords(list, row.records);
+        std::vector<Text> previous(static_cast<std::size_t>(row.records));
+        for (int pass = 1; pass <= 2; ++pass) {
+            previewNewNames(list, FixedLengthBoxes(row.minimum, row.maximum), view);
+            std::set<Text> parts;
+            for (int position = 1; position <= list.count(); ++position) {
+                const Text part = partAt(list, position);
+                EXPECT_TRUE(parts.insert(part).second) << "shared part at " << position << ", pass " << pass;
+                EXPECT_NE(part, previous[static_cast<std::size_t>(position - 1)]) << "position " << position;
+                previous[static_cast<std::size_t>(position - 1)] = part;
+            }
+        }
+        EXPECT_EQ(view.rowCount(), row.records);
+    }
+}
+
+TEST_F(RandomNamesTest, FullRangeGivesEveryCharacterOnceThenStops)
+{
+    FileList list;
+    FakeListView view;
+    addRecords(list, distinctPoolCharacters);
+    previewNewNames(list, FixedLengthBoxes("1", "1"), view);
+
+    std::set<Text> parts;
+    for (int position = 1; position <= list.count(); ++position)
+        parts.insert(partAt(list, position));
+    EXPECT_EQ(parts, distinctCharacters(characterPool()));
+
+    // Nothing is free any more: planning must end with a part that another record has.
+    addRecords(list, 1);
+    planNewName(list, list.count(), 1, 1);
+    EXPECT_EQ(partAt(list, list.count()).size(), 2u);
+    EXPECT_TRUE(isPoolText(partAt(list, list.count())));
+
+    previewNewNames(list, FixedLengthBoxes("1", "1"), view);
+    EXPECT_EQ(view.rowCount(), distinctPoolCharacters + 1);
+}
+
+TEST_F(RandomNamesTest, LongerLengthStaysFreeWhenShortOnesAreUsedUp)
+{
+    FileList list;
+    addRecords(list, distinctPoolCharacters + 1);
+    int position = 1;
+    for (const Text& character : distinctCharacters(characterPool()))
+        list.setNewName(position++, character + ".txt");
+
+    planNewName(list, position, 1, 2);
+    EXPECT_EQ(partAt(list, position).size(), 4u) << "only two-character parts are free";
+}
+
+TEST_F(RandomNamesTest, PartsOutsideThePoolLeaveTheRangeFree)
+{
+    // As many distinct one-character parts as the pool has characters, but none of them from the pool.
+    FileList list;
+    addRecords(list, distinctPoolCharacters + 1);
+    for (int position = 1; position <= distinctPoolCharacters; ++position) {
+        const char lead = static_cast<char>(0x81 + position / 0x7E);
+        const char trail = static_cast<char>(0x40 + position % 0x7E);
+        list.setNewName(position, Text{lead, trail} + ".txt");
+    }
+    const int last = distinctPoolCharacters + 1;
+    planNewName(list, last, 1, 1);
+    std::set<Text> parts;
+    for (int position = 1; position <= last; ++position)
+        parts.insert(partAt(list, position));
+    EXPECT_EQ(parts.size(), std::size_t(last)) << "every pool character was free to draw";
+}
+
+TEST_F(RandomNamesTest, PreviewReadsTheBoxesOnceAndRebuildsTheView)
+{
+    class CountingBoxes : public FixedLengthBoxes {
+    public:
+        using FixedLengthBoxes::FixedLengthBoxes;
+        Text minimumLengthText() const override { ++reads; return FixedLengthBoxes::minimumLengthText(); }
+        Text maximumLengthText() const override { ++reads; return FixedLengthBoxes::maximumLengthText(); }
+        mutable int reads = 0;
+    };
+
+    FileList list;
+    FakeListView view;
+    CountingBoxes empty("3", "4");
+    previewNewNames(list, empty, view);
+    EXPECT_EQ(empty.reads, 2);
+    EXPECT_EQ(view.rowCount(), 0);
+    EXPECT_EQ(view.deleteAllCount, 1);
+
+    addRecords(list, 3);
+    list.setFullPath(2, "/files/renamed.txt");
+    list.setStatus(2, RenameStatus::Succeeded);
+    CountingBoxes boxes("3", "4");
+    previewNewNames(list, boxes, view);
+    EXPECT_EQ(boxes.reads, 2);
+    ASSERT_EQ(view.rowCount(), 3) << view.dump();
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(view.cellText(row, 2), list.at(row + 1).newName);
+    EXPECT_EQ(view.cellText(1, 3), "/files/renamed.txt");
+    EXPECT_EQ(view.cellText(1, 4), statusText(RenameStatus::Succeeded));
+    EXPECT_EQ(list.at(2).fullPath, "/files/renamed.txt");
+}
+
+}  // namespace
+}  // namespace quillet

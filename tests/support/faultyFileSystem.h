@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/fileSystem.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quillet::testing {
+
+/// The operations of the file layer's seam.
+enum class FileOperation {
+    ListFolder,
+    Identify,
+    IdentifyEntry,
+    RenameNoReplace,
+    Link,
+    Unlink,
+    CreateExclusive,
+    Rename,
+};
+
+/// The host's file system with faults put in on request, a scripted entry order and a log of every
+/// call. It puts itself in the file layer's place for its lifetime.
+class FaultyFileSystem : public FileSystem {
+public:
+    FaultyFileSystem();
+    ~FaultyFileSystem() override;
+    FaultyFileSystem(const FaultyFileSystem&) = delete;
+    FaultyFileSystem& operator=(const FaultyFileSystem&) = delete;
+
+    /// The operation fails with error, without touching the disk, when one of its paths holds
+    /// pathPart ("" for any path); times counts the failures (-1: every time).
+    void inject(FileOperation operation, int error, std::string pathPart = {}, int times = -1);
+    /// A file system that does not take RENAME_NOREPLACE (FUSE, NFS).
+    void withoutRenameNoReplace() { inject(FileOperation::RenameNoReplace, EINVAL); }
+    /// A file system without hard links (FAT, many FUSE file systems).
+    void withoutHardLinks() { inject(FileOperation::Link, EPERM); }
+    /// The folder's entries come in this order ("." and ".." first); entries not named come last,
+    /// in the host's order. folder is the host path as the layer passes it.
+    void setEntryOrder(const std::string& folder, std::vector<std::string> names);
+    /// Runs before every operation, for a test that changes the disk in between.
+    std::function<void(FileOperation, const std::string& path)> beforeCall;
+
+    /// Every call as "operation path [-> path] = errno".
+    std::vector<std::string> calls;
+    int callCount(FileOperation operation) const;
+
+    int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) override;
+    int identify(const std::string& path, FileIdentity& identity) override;
+    int identifyEntry(const std::string& path, FileIdentity& identity, off_t& size) override;
+    int renameNoReplace(const std::string& source, const std::string& target) override;
+    int link(const std::string& source, const std::string& target) override;
+    int unlink(const std::string& path) override;
+    int createExclusive(const std::string& path, FileIdentity& identity) override;
+    int rename(const std::string& source, const std::string& target) override;
+
+private:
+    struct Fault {
+        FileOperation operation;
+        int error;
+        std::string pathPart;
+        int times;
+    };
+    int call(FileOperation operation, const std::string& path, const std::string& other,
+             const std::function<int()>& real);
+
+    PosixFileSystem m_host;
+    std::vector<Fault> m_faults;
+    std::map<std::string, std::vector<std::string>> m_entryOrders;
+    std::map<FileOperation, int> m_counts;
+};
+
+}  // namespace quillet::testing
