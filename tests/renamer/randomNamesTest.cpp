@@ -1,5 +1,6 @@
 #include "renamer/randomNames.h"
 
+#include "platform/encoding.h"
 #include "platform/random.h"
 #include "platform/text.h"
 #include "renamer/fileList.h"
@@ -234,20 +235,20 @@ TEST_F(RandomNamesTest, LongerLengthStaysFreeWhenShortOnesAreUsedUp)
 
 TEST_F(RandomNamesTest, PartsOutsideThePoolLeaveTheRangeFree)
 {
-    // As many distinct one-character parts as the pool has characters, but none of them from the pool.
+    // All pool characters but one are planned, and one more one-character part that no draw can give.
+    const std::set<Text> characters = distinctCharacters(characterPool());
+    const Text lastFree = *characters.rbegin();
     FileList list;
     addRecords(list, distinctPoolCharacters + 1);
-    for (int position = 1; position <= distinctPoolCharacters; ++position) {
-        const char lead = static_cast<char>(0x81 + position / 0x7E);
-        const char trail = static_cast<char>(0x40 + position % 0x7E);
-        list.setNewName(position, Text{lead, trail} + ".txt");
+    int position = 1;
+    for (const Text& character : characters) {
+        if (character != lastFree)
+            list.setNewName(position++, character + ".txt");
     }
-    const int last = distinctPoolCharacters + 1;
-    planNewName(list, last, 1, 1);
-    std::set<Text> parts;
-    for (int position = 1; position <= last; ++position)
-        parts.insert(partAt(list, position));
-    EXPECT_EQ(parts.size(), std::size_t(last)) << "every pool character was free to draw";
+    list.setNewName(position++, gbk("、") + ".txt");
+
+    planNewName(list, position, 1, 1);
+    EXPECT_EQ(partAt(list, position), lastFree);
 }
 
 TEST_F(RandomNamesTest, PreviewReadsTheBoxesOnceAndRebuildsTheView)
