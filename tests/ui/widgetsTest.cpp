@@ -359,8 +359,12 @@ void WidgetsTest::heldArrowRepeatsByOneAndWraps()
     QSignalSpy steps(spin.arrows, &SpinArrows::stepped);
 
     QTest::mousePress(spin.arrows->upArrow(), Qt::LeftButton);
+    QCOMPARE(spin.box->text(), QStringLiteral("100"));
     QTRY_VERIFY_WITH_TIMEOUT(steps.count() >= 3, 10000);
+    // No event runs between these two lines, so no repeat can slip in: any new step is the release's.
+    const qsizetype heldSteps = steps.count();
     QTest::mouseRelease(spin.arrows->upArrow(), Qt::LeftButton);
+    QCOMPARE(steps.count(), heldSteps);
 
     QList<int> values;
     for (const QList<QVariant>& step : steps)

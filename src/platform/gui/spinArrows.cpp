@@ -44,8 +44,9 @@ SpinArrows::SpinArrows(QLineEdit* box)
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(box->accessibleName());
 
-    connect(m_up, &QToolButton::clicked, this, &SpinArrows::stepUp);
-    connect(m_down, &QToolButton::clicked, this, &SpinArrows::stepDown);
+    // A step comes with the press and with every repeat while held; the release makes none.
+    connect(m_up, &QToolButton::pressed, this, &SpinArrows::stepUp);
+    connect(m_down, &QToolButton::pressed, this, &SpinArrows::stepDown);
     connect(box, &QObject::destroyed, this, &QWidget::hide);
     box->installEventFilter(this);
     followBox();
