@@ -14,40 +14,11 @@
 namespace quillet {
 namespace {
 
+using testing::allHostKinds;
 using testing::FaultyFileSystem;
+using testing::HostKind;
 using testing::FileOperation;
 using testing::TemporaryFolder;
-
-// The ways the layer can reach a rename, from the file system's side.
-enum class Backend { Native, WithoutNoReplace, WithoutNoReplaceOrLinks };
-
-const char* nameOf(Backend backend)
-{
-    switch (backend) {
-    case Backend::Native: return "native";
-    case Backend::WithoutNoReplace: return "without RENAME_NOREPLACE";
-    case Backend::WithoutNoReplaceOrLinks: return "without RENAME_NOREPLACE or hard links";
-    }
-    return "?";
-}
-
-void configure(FaultyFileSystem& files, Backend backend)
-{
-    if (backend != Backend::Native)
-        files.withoutRenameNoReplace();
-    if (backend == Backend::WithoutNoReplaceOrLinks)
-        files.withoutHardLinks();
-}
-
-std::string calls(const FaultyFileSystem& files)
-{
-    std::string out;
-    for (const auto& line : files.calls)
-        out += "  " + line + "\n";
-    return out;
-}
-
-constexpr Backend allBackends[] = {Backend::Native, Backend::WithoutNoReplace, Backend::WithoutNoReplaceOrLinks};
 
 // What every rename must keep, whatever fails on the way: on true the file has moved and nothing
 // else changed; on false the disk is exactly as it was.
@@ -98,7 +69,7 @@ TEST(RenameFile, NeverReplacesDeletesOrLosesAFile)
                                                FileOperation::Rename,          FileOperation::IdentifyEntry};
     const int errors[] = {EACCES, EBUSY, ENAMETOOLONG, EXDEV, EPERM, EIO};
 
-    for (const Backend backend : allBackends) {
+    for (const HostKind backend : allHostKinds) {
         for (const Situation& situation : situations) {
             // No fault first, then one failure at every stage the layer may reach.
             std::vector<std::pair<FileOperation, int>> faults = {{FileOperation::ListFolder, 0}};
@@ -112,13 +83,13 @@ TEST(RenameFile, NeverReplacesDeletesOrLosesAFile)
                 FaultyFileSystem files;
                 if (error != 0)
                     files.inject(stage, error, {}, 1);
-                configure(files, backend);
+                files.imitate(backend);
                 const auto before = folder.snapshot();
 
                 const bool renamed = renameFile(folder.text(situation.source), folder.text(situation.target));
 
-                const std::string trace = std::string(nameOf(backend)) + ", " + situation.what + ", fault "
-                                          + (error ? std::strerror(error) : "none") + "\n" + calls(files);
+                const std::string trace = std::string(testing::nameOf(backend)) + ", " + situation.what + ", fault "
+                                          + (error ? std::strerror(error) : "none") + "\n" + files.describeCalls();
                 expectRenamedOrUntouched(renamed, before, folder.snapshot(), situation.source, situation.target,
                                          trace);
                 if (error == 0) {
@@ -131,20 +102,20 @@ TEST(RenameFile, NeverReplacesDeletesOrLosesAFile)
 
 TEST(RenameFile, LosesNothingWhenEveryCleanUpFailsToo)
 {
-    for (const Backend backend : {Backend::WithoutNoReplace, Backend::WithoutNoReplaceOrLinks}) {
+    for (const HostKind backend : {HostKind::WithoutRenameNoReplace, HostKind::WithoutRenameNoReplaceOrHardLinks}) {
         TemporaryFolder folder;
         fillFolder(folder);
         FaultyFileSystem files;
         files.inject(FileOperation::Unlink, EBUSY);
         files.inject(FileOperation::Rename, EXDEV);
-        configure(files, backend);
+        files.imitate(backend);
 
-        EXPECT_FALSE(renameFile(folder.text("a.txt"), folder.text("新名字.txt"))) << nameOf(backend);
+        EXPECT_FALSE(renameFile(folder.text("a.txt"), folder.text("新名字.txt"))) << testing::nameOf(backend);
 
         // The user's file is still where it was; at worst a second name of it or our empty
         // placeholder stays behind.
         const auto after = folder.snapshot();
-        EXPECT_EQ(folder.read("a.txt"), "contents of a\n") << calls(files);
+        EXPECT_EQ(folder.read("a.txt"), "contents of a\n") << files.describeCalls();
         EXPECT_EQ(folder.read("b.txt"), "contents of b\n");
         EXPECT_TRUE(after.at("新名字.txt") == "contents of a\n" || after.at("新名字.txt").empty())
             << TemporaryFolder::describe(after);
@@ -155,23 +126,23 @@ TEST(RenameFile, LeavesAFileThatAppearsAtTheTargetMidWay)
 {
     // Another program makes the target between our steps: it must win, untouched.
     const struct {
-        Backend backend;
+        HostKind backend;
         FileOperation appearsBefore;
     } cases[] = {
-        {Backend::WithoutNoReplace, FileOperation::Link},
-        {Backend::WithoutNoReplaceOrLinks, FileOperation::CreateExclusive},
+        {HostKind::WithoutRenameNoReplace, FileOperation::Link},
+        {HostKind::WithoutRenameNoReplaceOrHardLinks, FileOperation::CreateExclusive},
     };
     for (const auto& [backend, appearsBefore] : cases) {
         TemporaryFolder folder;
         fillFolder(folder);
         FaultyFileSystem files;
-        configure(files, backend);
+        files.imitate(backend);
         files.beforeCall = [&, appearsBefore = appearsBefore](FileOperation operation, const std::string&) {
             if (operation == appearsBefore)
                 folder.write("新名字.txt", "theirs\n");
         };
 
-        EXPECT_FALSE(renameFile(folder.text("a.txt"), folder.text("新名字.txt"))) << nameOf(backend) << calls(files);
+        EXPECT_FALSE(renameFile(folder.text("a.txt"), folder.text("新名字.txt"))) << testing::nameOf(backend) << files.describeCalls();
         EXPECT_EQ(folder.read("新名字.txt"), "theirs\n");
         EXPECT_EQ(folder.read("a.txt"), "contents of a\n");
     }
@@ -182,31 +153,31 @@ TEST(RenameFile, KeepsWhateverReplacedItsPlaceholder)
     TemporaryFolder folder;
     fillFolder(folder);
     FaultyFileSystem files;
-    configure(files, Backend::WithoutNoReplaceOrLinks);
+    files.imitate(HostKind::WithoutRenameNoReplaceOrHardLinks);
     files.inject(FileOperation::Rename, EBUSY);
     files.beforeCall = [&](FileOperation operation, const std::string&) {
         if (operation == FileOperation::Rename)
             folder.write("新名字.txt", "written into the placeholder by someone\n");
     };
 
-    EXPECT_FALSE(renameFile(folder.text("a.txt"), folder.text("新名字.txt"))) << calls(files);
+    EXPECT_FALSE(renameFile(folder.text("a.txt"), folder.text("新名字.txt"))) << files.describeCalls();
     EXPECT_EQ(folder.read("新名字.txt"), "written into the placeholder by someone\n");
     EXPECT_EQ(folder.read("a.txt"), "contents of a\n");
 }
 
 TEST(RenameFile, RenamesALinkItselfNotWhatItPointsAt)
 {
-    for (const Backend backend : allBackends) {
+    for (const HostKind backend : allHostKinds) {
         TemporaryFolder folder;
         folder.write("real.txt", "real\n");
         folder.makeLink("link.txt", "real.txt");
         FaultyFileSystem files;
-        configure(files, backend);
+        files.imitate(backend);
 
-        EXPECT_TRUE(renameFile(folder.text("link.txt"), folder.text("连接.txt"))) << nameOf(backend) << calls(files);
+        EXPECT_TRUE(renameFile(folder.text("link.txt"), folder.text("连接.txt"))) << testing::nameOf(backend) << files.describeCalls();
         const auto after = folder.snapshot();
         EXPECT_EQ(after, (TemporaryFolder::Snapshot{{"real.txt", "real\n"}, {"连接.txt", "<link to real.txt>"}}))
-            << nameOf(backend) << "\n" << TemporaryFolder::describe(after);
+            << testing::nameOf(backend) << "\n" << TemporaryFolder::describe(after);
     }
 }
 

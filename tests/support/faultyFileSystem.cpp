@@ -25,6 +25,16 @@ const char* nameOf(FileOperation operation)
 
 }  // namespace
 
+const char* nameOf(HostKind kind)
+{
+    switch (kind) {
+    case HostKind::Native: return "native";
+    case HostKind::WithoutRenameNoReplace: return "without RENAME_NOREPLACE";
+    case HostKind::WithoutRenameNoReplaceOrHardLinks: return "without RENAME_NOREPLACE or hard links";
+    }
+    return "?";
+}
+
 FaultyFileSystem::FaultyFileSystem()
 {
     setFileSystem(this);
@@ -38,6 +48,22 @@ FaultyFileSystem::~FaultyFileSystem()
 void FaultyFileSystem::inject(FileOperation operation, int error, std::string pathPart, int times)
 {
     m_faults.push_back({operation, error, std::move(pathPart), times});
+}
+
+void FaultyFileSystem::imitate(HostKind kind)
+{
+    if (kind != HostKind::Native)
+        inject(FileOperation::RenameNoReplace, EINVAL);
+    if (kind == HostKind::WithoutRenameNoReplaceOrHardLinks)
+        inject(FileOperation::Link, EPERM);
+}
+
+std::string FaultyFileSystem::describeCalls() const
+{
+    std::string out;
+    for (const auto& line : calls)
+        out += "  " + line + "\n";
+    return out;
 }
 
 void FaultyFileSystem::setEntryOrder(const std::string& folder, std::vector<std::string> names)

@@ -21,6 +21,17 @@ enum class FileOperation {
     Rename,
 };
 
+/// What the file system under a rename takes: the host's own as it is, or one that lacks
+/// RENAME_NOREPLACE (FUSE, NFS), or one that lacks hard links as well (FAT, many FUSE ones).
+enum class HostKind {
+    Native,
+    WithoutRenameNoReplace,
+    WithoutRenameNoReplaceOrHardLinks,
+};
+inline constexpr HostKind allHostKinds[] = {HostKind::Native, HostKind::WithoutRenameNoReplace,
+                                            HostKind::WithoutRenameNoReplaceOrHardLinks};
+const char* nameOf(HostKind kind);
+
 /// The host's file system with faults put in on request, a scripted entry order and a log of every
 /// call. It puts itself in the file layer's place for its lifetime.
 class FaultyFileSystem : public FileSystem {
@@ -33,10 +44,10 @@ public:
     /// The operation fails with error, without touching the disk, when one of its paths holds
     /// pathPart ("" for any path); times counts the failures (-1: every time).
     void inject(FileOperation operation, int error, std::string pathPart = {}, int times = -1);
-    /// A file system that does not take RENAME_NOREPLACE (FUSE, NFS).
-    void withoutRenameNoReplace() { inject(FileOperation::RenameNoReplace, EINVAL); }
-    /// A file system without hard links (FAT, many FUSE file systems).
-    void withoutHardLinks() { inject(FileOperation::Link, EPERM); }
+    /// Behaves as that kind of file system from now on (faults put in before still come first).
+    void imitate(HostKind kind);
+    /// Every call, one a line, for failure messages.
+    std::string describeCalls() const;
     /// The folder's entries come in this order ("." and ".." first); entries not named come last,
     /// in the host's order. folder is the host path as the layer passes it.
     void setEntryOrder(const std::string& folder, std::vector<std::string> names);
