@@ -95,22 +95,32 @@ LengthRange readLengthRange(const LengthBoxes& boxes)
     return {std::min(a, b), std::max(a, b)};
 }
 
-Text randomPoolCharacter()
+// One character by position from the generator as it stands.
+static Text drawPoolCharacter()
 {
-    setRandomSeed();
     const int characters = static_cast<int>(characterPool().size()) / characterBytes;
     const int k = randomInRange(1, characters);
     return midText(characterPool(), characterBytes * k - 1, characterBytes);
 }
 
+Text randomPoolCharacter()
+{
+    setRandomSeed();
+    return drawPoolCharacter();
+}
+
 Text generateRandomName(int shortest, int longest)
 {
+    // One reseed per name, and the characters from the generator's running sequence. Reseeding before
+    // every character would tie them together: within one millisecond the reseed's seeds settle 256
+    // apart, so each first output is the last plus 836 and a name's first character fixes the rest.
+    // Names then repeat by the thousand and planning a long list stalls until the clock moves on.
     setRandomSeed();
     const int n = randomInRange(shortest, longest);
     Text name;
     name.reserve(static_cast<std::size_t>(n) * characterBytes);
     for (int i = 0; i < n; ++i)
-        name += randomPoolCharacter();
+        name += drawPoolCharacter();
     return name;
 }
 

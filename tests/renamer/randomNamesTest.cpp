@@ -126,14 +126,29 @@ TEST_F(RandomNamesTest, EqualBoundsDrawOnlyTheCharacters)
     const Text part = generateRandomName(10, 10);
     EXPECT_EQ(part.size(), 20u);
 
-    // The same clock again: one reseed whose output is left alone, then ten pool draws.
+    // The same clock again: one reseed, no output taken for the length, then ten draws in a row.
     tick = start;
     resetRandomState();
     setRandomSeed();
     Text expected;
     for (int i = 0; i < 10; ++i)
-        expected += randomPoolCharacter();
+        expected += midText(characterPool(), 2 * (1 + nextRandom() % poolCharacters) - 1, 2);
     EXPECT_EQ(part, expected);
+}
+
+TEST_F(RandomNamesTest, NamesDrawnWithinOneMillisecondStayApart)
+{
+    // A clock that never moves, as when a whole pass runs inside one millisecond.
+    setTickSource([] { return 5000u; });
+    std::set<Text> parts;
+    std::set<Text> secondCharacters;
+    for (int i = 0; i < 20000; ++i) {
+        const Text part = generateRandomName(10, 10);
+        EXPECT_TRUE(parts.insert(part).second) << "name " << i << " repeats an earlier one";
+        secondCharacters.insert(part.substr(2, 2));
+    }
+    EXPECT_EQ(secondCharacters.size(), std::size_t{distinctPoolCharacters})
+        << "every pool character can follow in a name";
 }
 
 TEST_F(RandomNamesTest, PlannedNameIsPartDotExtension)
