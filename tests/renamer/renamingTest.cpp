@@ -1,0 +1,255 @@
+#include "platform/encoding.h"
+#include "renamer/collecting.h"
+#include "renamer/randomNames.h"
+#include "renamer/renaming.h"
+#include "support/commandWorld.h"
+#include "support/faultyFileSystem.h"
+#include "support/temporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+namespace quillet {
+namespace {
+
+using testing::CommandWorld;
+using testing::FaultyFileSystem;
+using testing::FileOperation;
+using testing::HostKind;
+using testing::TemporaryFolder;
+
+// Length boxes that count how often they are read.
+class CountingLengthBoxes : public LengthBoxes {
+public:
+    Text minimumLengthText() const override { ++reads; return "2"; }
+    Text maximumLengthText() const override { return "3"; }
+    mutable int reads = 0;
+};
+
+// Three files with distinct contents, so each one can be followed on disk whatever its name.
+class RenamingTest : public ::testing::TestWithParam<HostKind> {
+protected:
+    RenamingTest()
+    {
+        files.imitate(GetParam());
+        folder.write("a.txt", "contents of a");
+        folder.write("b.jpg", "contents of b");
+        folder.write("noext", "contents of noext");
+        files.setEntryOrder(folder.path(), {"a.txt", "b.jpg", "noext"});
+        addFolderFiles(world.context, folder.text());
+    }
+
+    void rename() { renameAllFiles(world.context); }
+    void undo() { undoAllRenames(world.context); }
+    void preview() { previewNewNames(world.list, world.boxes, world.view); }
+
+    // Where each file is now, by its contents.
+    std::map<std::string, std::string> whereEachFileIs() const
+    {
+        std::map<std::string, std::string> places;
+        for (const auto& [path, contents] : folder.snapshot())
+            places[contents] = path;
+        return places;
+    }
+
+    static constexpr const char* contentsOf[] = {"contents of a", "contents of b", "contents of noext"};
+
+    std::string nameOnDisk(int position) const { return whereEachFileIs().at(contentsOf[position - 1]); }
+    std::string host(const Text& name) const { return textToUtf8(name).value_or("?"); }
+
+    // A pass's reports must be true of the disk: "操作完成！" moved the file from source to target
+    // within its folder, "操作失败！" (or no try) left it where it was; no file is lost or doubled.
+    void expectStatusesTrue(bool undoPass, const std::map<std::string, std::string>& before)
+    {
+        const auto after = whereEachFileIs();
+        for (const char* contents : contentsOf)
+            ASSERT_EQ(after.count(contents), 1u) << TemporaryFolder::describe(folder.snapshot());
+        for (int position = 1; position <= world.list.count(); ++position) {
+            const FileRecord& record = world.list.at(position);
+            const std::string now = after.at(contentsOf[position - 1]);
+            if (record.status == RenameStatus::Succeeded) {
+                EXPECT_EQ(now, host(undoPass ? record.oldName : record.newName)) << world.describe();
+                EXPECT_EQ(record.fullPath, folder.text(now));
+            } else {
+                EXPECT_EQ(now, before.at(contentsOf[position - 1])) << world.describe();
+            }
+            EXPECT_EQ(world.view.cellText(position - 1, 4), statusText(record.status));
+        }
+    }
+
+    void renameChecked()
+    {
+        const auto before = whereEachFileIs();
+        rename();
+        expectStatusesTrue(false, before);
+    }
+    void undoChecked()
+    {
+        const auto before = whereEachFileIs();
+        undo();
+        expectStatusesTrue(true, before);
+    }
+
+    std::vector<RenameStatus> statuses() const
+    {
+        std::vector<RenameStatus> result;
+        for (int position = 1; position <= world.list.count(); ++position)
+            result.push_back(world.list.at(position).status);
+        return result;
+    }
+
+    TemporaryFolder folder;
+    FaultyFileSystem files;
+    CommandWorld world;
+};
+
+constexpr RenameStatus ok = RenameStatus::Succeeded;
+constexpr RenameStatus failed = RenameStatus::Failed;
+
+TEST_P(RenamingTest, RenamesEveryFileKeepingItsExtensionAndFailsANameWithoutOne)
+{
+    renameChecked();
+    EXPECT_EQ(statuses(), (std::vector{ok, ok, failed})) << world.describe() << files.describeCalls();
+    EXPECT_TRUE(world.list.at(1).newName.ends_with(".txt"));
+    EXPECT_TRUE(world.list.at(2).newName.ends_with(".jpg"));
+    EXPECT_TRUE(world.list.at(3).newName.ends_with(".*"));
+    EXPECT_EQ(nameOnDisk(3), "noext");
+    EXPECT_EQ(world.list.at(3).fullPath, folder.text("noext"));
+
+    ASSERT_EQ(world.desktop.shownBoxes.size(), 1u);
+    EXPECT_EQ(world.desktop.shownBoxes[0].text, gbk("重命名全部完成！"));
+    EXPECT_EQ(world.desktop.shownBoxes[0].flags, 0x40u);
+    EXPECT_EQ(world.desktop.shownBoxes[0].caption, gbk("完成"));
+}
+
+TEST_P(RenamingTest, RenameAndUndoAlternateBetweenTheSameTwoNames)
+{
+    renameChecked();
+    const Text firstNewName = world.list.at(1).newName;
+
+    renameChecked();  // the files no longer bear their old names
+    EXPECT_EQ(statuses(), (std::vector{failed, failed, failed})) << world.describe();
+    EXPECT_EQ(world.list.at(1).fullPath, folder.text() + firstNewName);
+
+    undoChecked();
+    EXPECT_EQ(statuses(), (std::vector{ok, ok, failed})) << world.describe();
+    EXPECT_EQ(nameOnDisk(1), "a.txt");
+    EXPECT_EQ(world.list.at(1).newName, firstNewName) << "undo keeps the planned name";
+
+    undoChecked();  // already back
+    EXPECT_EQ(statuses(), (std::vector{failed, failed, failed})) << world.describe();
+    EXPECT_EQ(world.list.at(1).fullPath, folder.text("a.txt"));
+
+    renameChecked();
+    EXPECT_EQ(host(world.list.at(1).newName), nameOnDisk(1));
+    EXPECT_EQ(world.list.at(1).newName, firstNewName);
+    EXPECT_EQ(world.desktop.shownBoxes.back().text, gbk("重命名全部完成！"));
+    EXPECT_EQ(world.desktop.shownBoxes[2].text, gbk("撤销全部完成！"));
+}
+
+TEST_P(RenamingTest, APreviewBetweenRenameAndUndoLeavesTheNewNames)
+{
+    renameChecked();
+    const std::string renamedA = nameOnDisk(1);
+    preview();
+    undoChecked();
+    EXPECT_EQ(statuses(), (std::vector{failed, failed, failed})) << world.describe();
+    EXPECT_EQ(nameOnDisk(1), renamedA);
+}
+
+TEST_P(RenamingTest, UndoOfOnlyPreviewedOrUnplannedRecordsChangesNothing)
+{
+    world.list.setNewName(1, gbk("预览.txt"));
+    undoChecked();
+    EXPECT_EQ(statuses(), (std::vector{failed, RenameStatus::NotProcessed, RenameStatus::NotProcessed}));
+    EXPECT_EQ(world.view.cellText(1, 4), "");
+    EXPECT_EQ(world.list.at(1).fullPath, folder.text("a.txt"));
+}
+
+TEST_P(RenamingTest, ATargetThatExistsIsNeverReplaced)
+{
+    preview();
+    const Text taken = world.list.at(2).newName;
+    folder.write(host(taken), "someone else's file");
+
+    renameChecked();
+    EXPECT_EQ(statuses(), (std::vector{ok, failed, failed})) << world.describe();
+    EXPECT_EQ(folder.read(host(taken)), "someone else's file");
+    EXPECT_EQ(folder.read("b.jpg"), "contents of b");
+    renameChecked();
+    EXPECT_EQ(world.list.at(2).newName, taken) << "the same target is tried again";
+}
+
+TEST_P(RenamingTest, AFileMovedAfterListingFailsAndKeepsItsRecord)
+{
+    std::filesystem::rename(folder.hostPath("b.jpg"), folder.hostPath("moved.jpg"));
+    rename();
+    EXPECT_EQ(statuses(), (std::vector{ok, failed, failed}));
+    EXPECT_EQ(world.list.at(2).fullPath, folder.text("b.jpg"));
+    EXPECT_EQ(folder.read("moved.jpg"), "contents of b");
+}
+
+TEST_P(RenamingTest, ARefusedRenameFailsOnlyItsOwnRecord)
+{
+    for (const int error : {EACCES, EBUSY, ENAMETOOLONG, EXDEV}) {
+        FaultyFileSystem refusing;  // takes the place of the fixture's for this pass
+        refusing.imitate(GetParam());
+        refusing.inject(FileOperation::RenameNoReplace, error, "a.txt");
+        refusing.inject(FileOperation::Link, error, "a.txt");
+        refusing.inject(FileOperation::Rename, error, "a.txt");
+        for (int position = 1; position <= 3; ++position)
+            world.list.setNewName(position, "");
+        world.list.setStatus(2, RenameStatus::NotProcessed);
+
+        renameChecked();
+        EXPECT_EQ(statuses(), (std::vector{failed, ok, failed})) << refusing.describeCalls();
+        undoChecked();
+    }
+}
+
+TEST_P(RenamingTest, ReadsTheLengthsOnceBeforeTheFirstRecord)
+{
+    CountingLengthBoxes boxes;
+    CommandContext context{world.list, world.view, world.desktop, boxes, world.dialog};
+    renameAllFiles(context);
+    EXPECT_EQ(boxes.reads, 1);
+    for (int position = 1; position <= 2; ++position) {
+        const Text randomPart(randomPartOf(world.list.at(position).newName));
+        EXPECT_TRUE(randomPart.size() == 4 || randomPart.size() == 6) << randomPart;
+    }
+    renameAllFiles(context);
+    EXPECT_EQ(boxes.reads, 2) << "read even when every record has its name";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryKindOfFileSystem, RenamingTest, ::testing::ValuesIn(testing::allHostKinds),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case HostKind::Native: return "Native";
+                             case HostKind::WithoutRenameNoReplace: return "WithoutRenameNoReplace";
+                             case HostKind::WithoutRenameNoReplaceOrHardLinks: return "WithoutHardLinksEither";
+                             }
+                             return "Unknown";
+                         });
+
+TEST(RenamingEmptyList, RefusesWithOneErrorBoxAndNothingElse)
+{
+    for (const auto pass : {&renameAllFiles, &undoAllRenames}) {
+        CommandWorld world;
+        CountingLengthBoxes boxes;
+        CommandContext context{world.list, world.view, world.desktop, boxes, world.dialog};
+        world.view.insertRow(-1, "1");  // a row the list does not hold is not counted
+        pass(context);
+        ASSERT_EQ(world.desktop.shownBoxes.size(), 1u);
+        EXPECT_EQ(world.desktop.shownBoxes[0].text, gbk("请先添加文件！"));
+        EXPECT_EQ(world.desktop.shownBoxes[0].flags, 0x10u);
+        EXPECT_EQ(world.desktop.shownBoxes[0].caption, gbk("错误"));
+        EXPECT_EQ(boxes.reads, 0);
+        EXPECT_EQ(world.view.deleteAllCount, 0);
+    }
+}
+
+}  // namespace
+}  // namespace quillet
