@@ -1,1 +1,0 @@
-// The window runtime's sources join this library as they are written.
