@@ -32,4 +32,10 @@ bool RuntimeDesktop::isEnding() const
     return isProgramEnding();
 }
 
+RuntimeDesktop& runtimeDesktop()
+{
+    static RuntimeDesktop desktop;
+    return desktop;
+}
+
 }  // namespace quillet

@@ -15,4 +15,7 @@ public:
     bool isEnding() const override;
 };
 
+/// The runtime's one desktop.
+RuntimeDesktop& runtimeDesktop();
+
 }  // namespace quillet

@@ -39,10 +39,10 @@ enum class PointerShape { Default, Arrow, Hand };
 enum class EditInputKind { Text, Integer };
 
 struct LabelProperties {
-    QString text;
+    QString text{};
     ColourRef textColour = 0x000000;
     ColourRef backgroundColour = buttonFaceColour;
-    FontSpec font;
+    FontSpec font{};
     HorizontalAlignment horizontal = HorizontalAlignment::Left;
     VerticalAlignment vertical = VerticalAlignment::Top;
     bool wordWrap = false;
@@ -50,67 +50,67 @@ struct LabelProperties {
 };
 
 struct ButtonProperties {
-    QString caption;
-    FontSpec font;
+    QString caption{};
+    FontSpec font{};
 };
 
 struct EditBoxProperties {
-    QString text;
+    QString text{};
     ColourRef textColour = 0x000000;
     ColourRef backgroundColour = 0xFFFFFF;
-    FontSpec font;
+    FontSpec font{};
     EditInputKind inputKind = EditInputKind::Text;
     /// The separate spin control beside the box.
     bool spinArrows = false;
 };
 
 struct GroupBoxProperties {
-    QString caption;
+    QString caption{};
     ColourRef textColour = 0x000000;
     ColourRef backgroundColour = buttonFaceColour;
-    FontSpec font;
+    FontSpec font{};
 };
 
 struct PictureBoxProperties {
     /// A JPEG file or resource, shown by the fit rule.
-    QString picture;
+    QString picture{};
     ColourRef backgroundColour = buttonFaceColour;
 };
 
 struct HyperlinkProperties {
-    QString caption;
-    QString address;
+    QString caption{};
+    QString address{};
 };
 
 struct ListViewColumn {
-    QString header;
+    QString header{};
     int width = 0;
 };
 
 struct ListViewProperties {
-    std::vector<ListViewColumn> columns;
+    std::vector<ListViewColumn> columns{};
     ColourRef textColour = 0x000000;
     ColourRef backgroundColour = 0xFFFFFF;
-    FontSpec font;
+    FontSpec font{};
 };
 
 struct ToolBarItem {
     /// A separator: no caption, no image, no click.
     bool separator = false;
-    QString caption;
+    QString caption{};
     /// Position in ToolBarProperties::images.
     int image = -1;
 };
 
 struct ToolBarProperties {
-    std::vector<ToolBarItem> items;
+    std::vector<ToolBarItem> items{};
     /// The image list, 32 × 32 each.
-    std::vector<QString> images;
+    std::vector<QString> images{};
 };
 
 /// The settings of an open-file dialog; the component has no window of its own.
 struct CommonDialogProperties {
-    CommonDialog settings;
+    CommonDialog settings{};
 };
 
 using ComponentProperties = std::variant<LabelProperties, ButtonProperties, EditBoxProperties, GroupBoxProperties,
@@ -128,43 +128,43 @@ struct ComponentEvents {
     using KeyHandler = std::function<bool(int keyCode, int keyState)>;
     using CharacterHandler = std::function<bool(int characterCode)>;
 
-    MouseHandler leftDown;
-    MouseHandler leftUp;
-    MouseHandler doubleClick;
-    MouseHandler rightDown;
-    MouseHandler rightUp;
-    MouseHandler mouseMove;
-    KeyHandler keyDown;
-    KeyHandler keyUp;
-    CharacterHandler characterInput;
+    MouseHandler leftDown{};
+    MouseHandler leftUp{};
+    MouseHandler doubleClick{};
+    MouseHandler rightDown{};
+    MouseHandler rightUp{};
+    MouseHandler mouseMove{};
+    KeyHandler keyDown{};
+    KeyHandler keyUp{};
+    CharacterHandler characterInput{};
     /// A button's click.
-    std::function<void()> clicked;
+    std::function<void()> clicked{};
     /// A toolbar button's click, with the item's position among all items, separators counted.
-    std::function<void(int itemIndex)> itemClicked;
+    std::function<void(int itemIndex)> itemClicked{};
 };
 
 /// One component of a window template.
 struct ComponentTemplate {
-    QString name;
+    QString name{};
     /// The parent component's name; empty for the window's client area.
-    QString parent;
+    QString parent{};
     /// In the parent's client area; a toolbar docks along the top and ignores it.
-    Geometry geometry;
-    ComponentProperties properties;
+    Geometry geometry{};
+    ComponentProperties properties{};
     bool visible = true;
     bool enabled = true;
     bool tabStop = false;
     /// Tab stops go by this number, ties in reverse template order.
     int focusOrder = 0;
-    ComponentEvents events;
+    ComponentEvents events{};
 
     ComponentKind kind() const { return static_cast<ComponentKind>(properties.index()); }
 };
 
 /// The stored design of a window: its own properties and its components in z-order, topmost first.
 struct WindowTemplate {
-    QString name;
-    QString caption;
+    QString name{};
+    QString caption{};
     /// Frame and caption included.
     int outerWidth = 0;
     int outerHeight = 0;
@@ -177,11 +177,11 @@ struct WindowTemplate {
     /// Esc asks the window to close.
     bool escCloses = true;
     ColourRef backgroundColour = buttonFaceColour;
-    std::vector<ComponentTemplate> components;
+    std::vector<ComponentTemplate> components{};
     /// Runs when every component exists and before the window is shown.
-    std::function<void()> created;
+    std::function<void()> created{};
     /// Asked before a close request is carried out; true lets the window close.
-    std::function<bool()> closeQuery;
+    std::function<bool()> closeQuery{};
 };
 
 /// The client area that a fixed single frame and a caption leave of an outer size.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/gui/windowTemplate.h"
+
+namespace quillet {
+
+/// The window templates, built once.
+const WindowTemplate& mainWindow();
+const WindowTemplate& followUsWindow();
+
+/// The web shop that the main window's link opens.
+inline constexpr const char* webShopAddress = "https://www.tovrim.com/shop";
+
+}  // namespace quillet

@@ -1,0 +1,305 @@
+// The program's start and end as a user meets them: the follow-us window first, then the main
+// window, the close question, and the follow-us window again from the label.
+#include "platform/gui/listViewComponent.h"
+#include "platform/gui/runtime.h"
+#include "platform/gui/runtimeWindow.h"
+#include "ui/fileRecords.h"
+#include "ui/startup.h"
+#include "ui/windows.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace quillet;
+
+namespace {
+
+// What a message box showed before the test answered it.
+struct SeenBox {
+    QString text;
+    QString caption;
+    int count = 0;
+};
+
+// Answers the next message box with button once it is the active modal widget.
+void answerNextBox(QMessageBox::StandardButton button, SeenBox* seen = nullptr)
+{
+    QTimer::singleShot(0, [button, seen] {
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (seen) {
+            seen->text = box->text();
+            seen->caption = box->windowTitle();
+            ++seen->count;
+        }
+        box->button(button)->click();
+    });
+}
+
+RuntimeWindow* followUs()
+{
+    return loadedWindow(followUsWindow());
+}
+
+RuntimeWindow* main()
+{
+    return loadedWindow(mainWindow());
+}
+
+QPushButton* thanksButton()
+{
+    return followUs() ? followUs()->component<QPushButton>(QString::fromUtf8("按钮1")) : nullptr;
+}
+
+// Runs action once condition holds, from whichever event loop runs then: the program's loops nest,
+// so a step must not wait inside the step before it. A step that never comes fails the test and
+// ends the program.
+void when(std::function<bool()> condition, std::function<void()> action)
+{
+    auto* timer = new QTimer;
+    auto ticks = std::make_shared<int>(0);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, ticks, condition, action] {
+        if (!condition()) {
+            if (++*ticks < 2000)
+                return;
+            QTest::qFail("the program never reached the next step", __FILE__, __LINE__);
+            for (RuntimeWindow* window : {loadedWindow(followUsWindow()), loadedWindow(mainWindow())}) {
+                if (window)
+                    unloadWindow(*window);
+            }
+        } else {
+            action();
+        }
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start();
+}
+
+bool mainWindowUp()
+{
+    return main() && main()->isVisible() && main()->isEnabled() && !followUs();
+}
+
+// Runs the program; script runs once the main window is up after the follow-us window at start has
+// been closed. Gives the exit code.
+int runWithMainWindow(std::function<void()> script)
+{
+    when([] { return thanksButton() && thanksButton()->isVisible(); }, [] { thanksButton()->click(); });
+    when(mainWindowUp, [script] {
+        script();
+        // A script that failed leaves the program to be ended here.
+        if (QTest::currentTestFailed() && main())
+            unloadWindow(*main());
+    });
+    return runProgram(programStart);
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void followUsWindowComesFirstAlone();
+    void followUsWindowClosesWithoutQuestion_data();
+    void followUsWindowClosesWithoutQuestion();
+    void enterOnThanksButtonDoesNothing();
+    void closeQuestionKeepsOrEndsProgram_data();
+    void closeQuestionKeepsOrEndsProgram();
+    void labelOpensFollowUsWindowModally();
+    void pressOnLabelReleasedElsewhereOpensNothing();
+    void exitButtonAsksOnce();
+};
+
+void StartupTest::followUsWindowComesFirstAlone()
+{
+    bool checked = false;
+    when([] { return thanksButton() && thanksButton()->isVisible(); }, [] {
+        RuntimeWindow* window = followUs();
+        QCOMPARE(window->windowTitle(), QString::fromUtf8("关注 Tovrim Software Lab 微信公众号！"));
+        QVERIFY(main());
+        QVERIFY(!main()->isVisible());
+        QVERIFY(!main()->isEnabled());
+        QTRY_COMPARE(QApplication::focusWidget(), thanksButton());
+        QCOMPARE(thanksButton()->text(), QString::fromUtf8("谢谢您！"));
+        // Owned by the hidden owner: no task-bar button of its own.
+        QVERIFY(window->parentWidget());
+        QCOMPARE(window->windowType(), Qt::Dialog);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(window->pos(), QPoint((screen.width() - 439) / 2, (screen.height() - 413) / 2));
+        QVERIFY(!window->isMaximized());
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+
+        QTest::keyClick(thanksButton(), Qt::Key_Space);
+    });
+    when(mainWindowUp, [&] {
+        auto* listView = main()->component<ListViewComponent>(QString::fromUtf8("超级列表框1"));
+        QTRY_COMPARE(QApplication::focusWidget(), listView);
+        QCOMPARE(listView->rowCount(), 0);
+        QCOMPARE(fileRecords->count(), 0);
+        checked = true;
+        unloadWindow(*main());
+    });
+    QCOMPARE(runProgram(programStart), 0);
+    QVERIFY(checked);
+    QVERIFY(!fileRecords);
+}
+
+void StartupTest::followUsWindowClosesWithoutQuestion_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("Alt+F4") << "altF4";
+    QTest::newRow("close box") << "close";
+}
+
+void StartupTest::followUsWindowClosesWithoutQuestion()
+{
+    QFETCH(QString, way);
+    bool shown = false;
+    when([] { return thanksButton() && thanksButton()->isVisible(); }, [&] {
+        if (way == QLatin1String("esc"))
+            QTest::keyClick(thanksButton(), Qt::Key_Escape);
+        else if (way == QLatin1String("altF4"))
+            QTest::keyClick(thanksButton(), Qt::Key_F4, Qt::AltModifier);
+        else
+            followUs()->close();
+        QVERIFY(!qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+    });
+    when(mainWindowUp, [&] {
+        shown = true;
+        unloadWindow(*main());
+    });
+    QCOMPARE(runProgram(programStart), 0);
+    QVERIFY(shown);
+}
+
+void StartupTest::enterOnThanksButtonDoesNothing()
+{
+    when([] { return thanksButton() && thanksButton()->isVisible(); }, [] {
+        QTest::keyClick(thanksButton(), Qt::Key_Return);
+        QTest::keyClick(thanksButton(), Qt::Key_Enter);
+        processPendingEvents();
+        QVERIFY(followUs());
+        QVERIFY(!main()->isVisible());
+        thanksButton()->click();
+    });
+    when(mainWindowUp, [] { unloadWindow(*main()); });
+    QCOMPARE(runProgram(programStart), 0);
+}
+
+void StartupTest::closeQuestionKeepsOrEndsProgram_data()
+{
+    QTest::addColumn<bool>("byEsc");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("close box") << false;
+}
+
+void StartupTest::closeQuestionKeepsOrEndsProgram()
+{
+    QFETCH(bool, byEsc);
+    SeenBox seen;
+    const auto askToClose = [byEsc] {
+        if (byEsc)
+            QTest::keyClick(main()->component(QString::fromUtf8("超级列表框1")), Qt::Key_Escape);
+        else
+            main()->close();
+    };
+    const int code = runWithMainWindow([&] {
+        answerNextBox(QMessageBox::Cancel, &seen);
+        askToClose();
+        QCOMPARE(seen.count, 1);
+        QCOMPARE(seen.text, QString::fromUtf8("确实要退出工具？"));
+        QCOMPARE(seen.caption, QString::fromUtf8("确认退出"));
+        processPendingEvents();
+        QVERIFY(main() && main()->isVisible());
+        QVERIFY(fileRecords);
+
+        answerNextBox(QMessageBox::Ok, &seen);
+        askToClose();
+        QCOMPARE(seen.count, 2);
+    });
+    QCOMPARE(code, 0);
+    QVERIFY(!main());
+    QVERIFY(!fileRecords);
+}
+
+void StartupTest::labelOpensFollowUsWindowModally()
+{
+    const int code = runWithMainWindow([] {
+        fileRecords->append({"a.txt", "", "txt", "/tmp/a.txt", "/tmp/", RenameStatus::NotProcessed});
+        auto* label = main()->component<QLabel>(QString::fromUtf8("标签3"));
+        QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
+        bool checkedWhileOpen = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(thanksButton() && thanksButton()->isVisible());
+            QVERIFY(!main()->isEnabled());
+            // Through the window system, as a user's click comes: the main window takes none.
+            QWindow* handle = main()->windowHandle();
+            auto* clearButton = main()->component<QPushButton>(QString::fromUtf8("按钮1"));
+            QSignalSpy clicks(clearButton, &QPushButton::clicked);
+            const QPoint at = clearButton->mapTo(main(), clearButton->rect().center());
+            QTest::mouseClick(handle, Qt::LeftButton, {}, at);
+            QTest::keyClick(handle, Qt::Key_Escape);
+            QCOMPARE(clicks.count(), 0);
+            QVERIFY(!qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+            // Esc closes the follow-us window alone.
+            QTest::keyClick(thanksButton(), Qt::Key_Escape);
+            checkedWhileOpen = true;
+        });
+        QTest::mouseClick(label, Qt::LeftButton);
+        // The click returns once the follow-us window has gone.
+        QVERIFY(checkedWhileOpen);
+        QTRY_VERIFY(!followUs());
+        QVERIFY(main()->isEnabled());
+        QCOMPARE(fileRecords->count(), 1);
+        unloadWindow(*main());
+    });
+    QCOMPARE(code, 0);
+}
+
+void StartupTest::pressOnLabelReleasedElsewhereOpensNothing()
+{
+    const int code = runWithMainWindow([] {
+        auto* label = main()->component<QLabel>(QString::fromUtf8("标签3"));
+        QTest::mousePress(label, Qt::LeftButton);
+        QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-40, 80));
+        processPendingEvents();
+        QVERIFY(!followUs());
+        unloadWindow(*main());
+    });
+    QCOMPARE(code, 0);
+}
+
+void StartupTest::exitButtonAsksOnce()
+{
+    SeenBox seen;
+    const int code = runWithMainWindow([&] {
+        answerNextBox(QMessageBox::Ok, &seen);
+        auto* toolBar = main()->component(QString::fromUtf8("工具条1"));
+        QWidget* exitButton = nullptr;
+        for (QWidget* child : toolBar->findChildren<QWidget*>()) {
+            if (child->property("text").toString() == QString::fromUtf8("退出"))
+                exitButton = child;
+        }
+        QVERIFY(exitButton);
+        QTest::mouseClick(exitButton, Qt::LeftButton);
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(seen.count, 1);
+    QVERIFY(!fileRecords);
+}
+
+QTEST_MAIN(StartupTest)
+#include "startupTest.moc"
