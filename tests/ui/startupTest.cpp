@@ -1,5 +1,7 @@
 // The program's start and end as a user meets them: the follow-us window first, then the main
 // window, the close question, and the follow-us window again from the label.
+#include "programDriver.h"
+
 #include "platform/gui/listViewComponent.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/runtimeWindow.h"
@@ -20,92 +22,8 @@
 #include <memory>
 
 using namespace quillet;
+using namespace quillet::testing;
 
-namespace {
-
-// What a message box showed before the test answered it.
-struct SeenBox {
-    QString text;
-    QString caption;
-    int count = 0;
-};
-
-// Answers the next message box with button once it is the active modal widget.
-void answerNextBox(QMessageBox::StandardButton button, SeenBox* seen = nullptr)
-{
-    QTimer::singleShot(0, [button, seen] {
-        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (seen) {
-            seen->text = box->text();
-            seen->caption = box->windowTitle();
-            ++seen->count;
-        }
-        box->button(button)->click();
-    });
-}
-
-RuntimeWindow* followUs()
-{
-    return loadedWindow(followUsWindow());
-}
-
-RuntimeWindow* main()
-{
-    return loadedWindow(mainWindow());
-}
-
-QPushButton* thanksButton()
-{
-    return followUs() ? followUs()->component<QPushButton>(QString::fromUtf8("按钮1")) : nullptr;
-}
-
-// Runs action once condition holds, from whichever event loop runs then: the program's loops nest,
-// so a step must not wait inside the step before it. A step that never comes fails the test and
-// ends the program.
-void when(std::function<bool()> condition, std::function<void()> action)
-{
-    auto* timer = new QTimer;
-    auto ticks = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, ticks, condition, action] {
-        if (!condition()) {
-            if (++*ticks < 2000)
-                return;
-            QTest::qFail("the program never reached the next step", __FILE__, __LINE__);
-            for (RuntimeWindow* window : {loadedWindow(followUsWindow()), loadedWindow(mainWindow())}) {
-                if (window)
-                    unloadWindow(*window);
-            }
-        } else {
-            action();
-        }
-        timer->stop();
-        timer->deleteLater();
-    });
-    timer->start();
-}
-
-bool mainWindowUp()
-{
-    return main() && main()->isVisible() && main()->isEnabled() && !followUs();
-}
-
-// Runs the program; script runs once the main window is up after the follow-us window at start has
-// been closed. Gives the exit code.
-int runWithMainWindow(std::function<void()> script)
-{
-    when([] { return thanksButton() && thanksButton()->isVisible(); }, [] { thanksButton()->click(); });
-    when(mainWindowUp, [script] {
-        script();
-        // A script that failed leaves the program to be ended here.
-        if (QTest::currentTestFailed() && main())
-            unloadWindow(*main());
-    });
-    return runProgram(programStart);
-}
-
-}  // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -128,9 +46,9 @@ void StartupTest::followUsWindowComesFirstAlone()
     when([] { return thanksButton() && thanksButton()->isVisible(); }, [] {
         RuntimeWindow* window = followUs();
         QCOMPARE(window->windowTitle(), QString::fromUtf8("关注 Tovrim Software Lab 微信公众号！"));
-        QVERIFY(main());
-        QVERIFY(!main()->isVisible());
-        QVERIFY(!main()->isEnabled());
+        QVERIFY(liveMainWindow());
+        QVERIFY(!liveMainWindow()->isVisible());
+        QVERIFY(!liveMainWindow()->isEnabled());
         QTRY_COMPARE(QApplication::focusWidget(), thanksButton());
         QCOMPARE(thanksButton()->text(), QString::fromUtf8("谢谢您！"));
         // Owned by the hidden owner: no task-bar button of its own.
@@ -144,12 +62,12 @@ void StartupTest::followUsWindowComesFirstAlone()
         QTest::keyClick(thanksButton(), Qt::Key_Space);
     });
     when(mainWindowUp, [&] {
-        auto* listView = main()->component<ListViewComponent>(QString::fromUtf8("超级列表框1"));
+        auto* listView = liveMainWindow()->component<ListViewComponent>(QString::fromUtf8("超级列表框1"));
         QTRY_COMPARE(QApplication::focusWidget(), listView);
         QCOMPARE(listView->rowCount(), 0);
         QCOMPARE(fileRecords->count(), 0);
         checked = true;
-        unloadWindow(*main());
+        unloadWindow(*liveMainWindow());
     });
     QCOMPARE(runProgram(programStart), 0);
     QVERIFY(checked);
@@ -179,7 +97,7 @@ void StartupTest::followUsWindowClosesWithoutQuestion()
     });
     when(mainWindowUp, [&] {
         shown = true;
-        unloadWindow(*main());
+        unloadWindow(*liveMainWindow());
     });
     QCOMPARE(runProgram(programStart), 0);
     QVERIFY(shown);
@@ -192,10 +110,10 @@ void StartupTest::enterOnThanksButtonDoesNothing()
         QTest::keyClick(thanksButton(), Qt::Key_Enter);
         processPendingEvents();
         QVERIFY(followUs());
-        QVERIFY(!main()->isVisible());
+        QVERIFY(!liveMainWindow()->isVisible());
         thanksButton()->click();
     });
-    when(mainWindowUp, [] { unloadWindow(*main()); });
+    when(mainWindowUp, [] { unloadWindow(*liveMainWindow()); });
     QCOMPARE(runProgram(programStart), 0);
 }
 
@@ -212,9 +130,9 @@ void StartupTest::closeQuestionKeepsOrEndsProgram()
     SeenBox seen;
     const auto askToClose = [byEsc] {
         if (byEsc)
-            QTest::keyClick(main()->component(QString::fromUtf8("超级列表框1")), Qt::Key_Escape);
+            QTest::keyClick(liveMainWindow()->component(QString::fromUtf8("超级列表框1")), Qt::Key_Escape);
         else
-            main()->close();
+            liveMainWindow()->close();
     };
     const int code = runWithMainWindow([&] {
         answerNextBox(QMessageBox::Cancel, &seen);
@@ -223,7 +141,7 @@ void StartupTest::closeQuestionKeepsOrEndsProgram()
         QCOMPARE(seen.text, QString::fromUtf8("确实要退出工具？"));
         QCOMPARE(seen.caption, QString::fromUtf8("确认退出"));
         processPendingEvents();
-        QVERIFY(main() && main()->isVisible());
+        QVERIFY(liveMainWindow() && liveMainWindow()->isVisible());
         QVERIFY(fileRecords);
 
         answerNextBox(QMessageBox::Ok, &seen);
@@ -231,7 +149,7 @@ void StartupTest::closeQuestionKeepsOrEndsProgram()
         QCOMPARE(seen.count, 2);
     });
     QCOMPARE(code, 0);
-    QVERIFY(!main());
+    QVERIFY(!liveMainWindow());
     QVERIFY(!fileRecords);
 }
 
@@ -239,17 +157,17 @@ void StartupTest::labelOpensFollowUsWindowModally()
 {
     const int code = runWithMainWindow([] {
         fileRecords->append({"a.txt", "", "txt", "/tmp/a.txt", "/tmp/", RenameStatus::NotProcessed});
-        auto* label = main()->component<QLabel>(QString::fromUtf8("标签3"));
+        auto* label = liveMainWindow()->component<QLabel>(QString::fromUtf8("标签3"));
         QCOMPARE(label->cursor().shape(), Qt::PointingHandCursor);
         bool checkedWhileOpen = false;
         QTimer::singleShot(0, [&] {
             QTRY_VERIFY(thanksButton() && thanksButton()->isVisible());
-            QVERIFY(!main()->isEnabled());
+            QVERIFY(!liveMainWindow()->isEnabled());
             // Through the window system, as a user's click comes: the main window takes none.
-            QWindow* handle = main()->windowHandle();
-            auto* clearButton = main()->component<QPushButton>(QString::fromUtf8("按钮1"));
+            QWindow* handle = liveMainWindow()->windowHandle();
+            auto* clearButton = liveMainWindow()->component<QPushButton>(QString::fromUtf8("按钮1"));
             QSignalSpy clicks(clearButton, &QPushButton::clicked);
-            const QPoint at = clearButton->mapTo(main(), clearButton->rect().center());
+            const QPoint at = clearButton->mapTo(liveMainWindow(), clearButton->rect().center());
             QTest::mouseClick(handle, Qt::LeftButton, {}, at);
             QTest::keyClick(handle, Qt::Key_Escape);
             QCOMPARE(clicks.count(), 0);
@@ -262,9 +180,9 @@ void StartupTest::labelOpensFollowUsWindowModally()
         // The click returns once the follow-us window has gone.
         QVERIFY(checkedWhileOpen);
         QTRY_VERIFY(!followUs());
-        QVERIFY(main()->isEnabled());
+        QVERIFY(liveMainWindow()->isEnabled());
         QCOMPARE(fileRecords->count(), 1);
-        unloadWindow(*main());
+        unloadWindow(*liveMainWindow());
     });
     QCOMPARE(code, 0);
 }
@@ -272,12 +190,12 @@ void StartupTest::labelOpensFollowUsWindowModally()
 void StartupTest::pressOnLabelReleasedElsewhereOpensNothing()
 {
     const int code = runWithMainWindow([] {
-        auto* label = main()->component<QLabel>(QString::fromUtf8("标签3"));
+        auto* label = liveMainWindow()->component<QLabel>(QString::fromUtf8("标签3"));
         QTest::mousePress(label, Qt::LeftButton);
         QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(-40, 80));
         processPendingEvents();
         QVERIFY(!followUs());
-        unloadWindow(*main());
+        unloadWindow(*liveMainWindow());
     });
     QCOMPARE(code, 0);
 }
@@ -287,7 +205,7 @@ void StartupTest::exitButtonAsksOnce()
     SeenBox seen;
     const int code = runWithMainWindow([&] {
         answerNextBox(QMessageBox::Ok, &seen);
-        auto* toolBar = main()->component(QString::fromUtf8("工具条1"));
+        auto* toolBar = liveMainWindow()->component(QString::fromUtf8("工具条1"));
         QWidget* exitButton = nullptr;
         for (QWidget* child : toolBar->findChildren<QWidget*>()) {
             if (child->property("text").toString() == QString::fromUtf8("退出"))

@@ -14,9 +14,13 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace quillet {
 
 namespace {
+
+constexpr int toolBarBandHeight = 64;
 
 template <class... Visitors>
 struct Overloaded : Visitors... {
@@ -121,8 +125,9 @@ QWidget* RuntimeWindow::buildComponent(std::size_t index, std::vector<bool>& bui
     live.widget = widget;
     widget->setObjectName(source.name);
     if (source.kind() == ComponentKind::ToolBar) {
-        // Docked along the top edge, as wide as the client area, as high as its buttons need.
-        widget->setGeometry(0, 0, parent->width(), widget->sizeHint().height());
+        // Docked along the top edge, as wide as the client area, as high as its buttons need; the
+        // components below are placed for a band of at most toolBarBandHeight.
+        widget->setGeometry(0, 0, parent->width(), std::min(widget->sizeHint().height(), toolBarBandHeight));
     } else {
         widget->setGeometry(source.geometry.left, source.geometry.top, source.geometry.width, source.geometry.height);
     }

@@ -16,7 +16,7 @@ ToolBarComponent::ToolBarComponent(const ToolBarProperties& properties, QWidget*
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setContextMenuPolicy(Qt::PreventContextMenu);
     setAutoFillBackground(true);
-    setContentsMargins(0, 1, 0, 0);
+    setContentsMargins(0, 0, 0, 0);
 
     for (const ToolBarItem& templateItem : properties.items) {
         Item item;
