@@ -9,21 +9,24 @@ namespace quillet::bench {
 
 namespace {
 
-void walk(const std::string& folder, std::vector<std::string>& paths)
+void walk(const std::string& folder, PathBuffer& paths)
 {
     DIR* directory = opendir(folder.c_str());
     if (!directory)
         return;
     std::vector<std::string> subFolders;
+    std::string path;
     while (const dirent* entry = readdir(directory)) {
-        const std::string path = folder + "/" + entry->d_name;
+        path = folder;
+        path += '/';
+        path += entry->d_name;
         bool isFolder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
             struct stat info {};
             isFolder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         }
         if (!isFolder)
-            paths.push_back(path);
+            paths.add(path);
         else if (entry->d_name[0] != '.')
             subFolders.push_back(path);
     }
@@ -34,18 +37,30 @@ void walk(const std::string& folder, std::vector<std::string>& paths)
 
 }  // namespace
 
-std::vector<std::string> readdirWalk(const std::string& root)
+void PathBuffer::add(const std::string& path)
 {
-    std::vector<std::string> paths;
+    m_starts.push_back(m_bytes.size());
+    m_bytes.append(path.c_str(), path.size() + 1);
+}
+
+void PathBuffer::reserve(std::size_t paths, std::size_t bytes)
+{
+    m_starts.reserve(paths);
+    m_bytes.reserve(bytes);
+}
+
+PathBuffer readdirWalk(const std::string& root)
+{
+    PathBuffer paths;
     walk(root, paths);
     return paths;
 }
 
-std::size_t renameLoop(const std::vector<std::pair<std::string, std::string>>& renames)
+std::size_t renameLoop(const PathBuffer& sources, const PathBuffer& targets)
 {
     std::size_t done = 0;
-    for (const auto& [source, target] : renames) {
-        if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    for (std::size_t i = 0; i < sources.size() && i < targets.size(); ++i) {
+        if (renameat2(AT_FDCWD, sources.at(i), AT_FDCWD, targets.at(i), RENAME_NOREPLACE) == 0)
             ++done;
     }
     return done;

@@ -25,17 +25,18 @@ std::string fileName(std::mt19937& random, std::size_t number)
         return words[random() % words.size()];
     };
     const std::string serial = std::to_string(number);
+    // Appended piece by piece: GCC 12 sees a false overlap in a chain of operator+ here.
     std::string stem;
     switch (random() % 5) {
-    case 0: stem = pick(chineseWords) + serial; break;
-    case 1: stem = pick(asciiWords) + "_" + serial; break;
-    case 2: stem = pick(asciiWords) + " " + pick(chineseWords) + " " + serial; break;
-    case 3: stem = pick(chineseWords) + "-" + pick(asciiWords) + serial; break;
-    default: stem = "." + pick(asciiWords) + serial; break;  // a dot file: listed like any other
+    case 0: stem.append(pick(chineseWords)).append(serial); break;
+    case 1: stem.append(pick(asciiWords)).append("_").append(serial); break;
+    case 2: stem.append(pick(asciiWords)).append(" ").append(pick(chineseWords)).append(" ").append(serial); break;
+    case 3: stem.append(pick(chineseWords)).append("-").append(pick(asciiWords)).append(serial); break;
+    default: stem.append(".").append(pick(asciiWords)).append(serial); break;  // a dot file: listed like any other
     }
     if (random() % 10 == 0)
         return stem;  // no extension
-    return stem + "." + pick(extensions);
+    return stem.append(".").append(pick(extensions));
 }
 
 void writeFile(const std::filesystem::path& path, std::size_t number)
