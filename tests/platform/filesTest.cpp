@@ -67,7 +67,7 @@ TEST(RenameFile, NeverReplacesDeletesOrLosesAFile)
     const std::vector<FileOperation> stages = {FileOperation::RenameNoReplace, FileOperation::Link,
                                                FileOperation::Unlink,          FileOperation::CreateExclusive,
                                                FileOperation::Rename,          FileOperation::IdentifyEntry};
-    const int errors[] = {EACCES, EBUSY, ENAMETOOLONG, EXDEV, EPERM, EIO};
+    const int errors[] = {EACCES, EBUSY, ENAMETOOLONG, EXDEV, EPERM, EIO, EINVAL, ENOSYS, EOPNOTSUPP};
 
     for (const HostKind backend : allHostKinds) {
         for (const Situation& situation : situations) {
@@ -178,6 +178,55 @@ TEST(RenameFile, RenamesALinkItselfNotWhatItPointsAt)
         const auto after = folder.snapshot();
         EXPECT_EQ(after, (TemporaryFolder::Snapshot{{"real.txt", "real\n"}, {"连接.txt", "<link to real.txt>"}}))
             << testing::nameOf(backend) << "\n" << TemporaryFolder::describe(after);
+    }
+}
+
+// Which way the layer takes, by what the file system answers on the way; each way must end with
+// the file under its new name, and a refusal must not be taken as a cue to try another way.
+TEST(RenameFile, TakesEachFallbackOnlyWhenTheFileSystemLacksTheWay)
+{
+    const struct {
+        const char* what;
+        int noReplaceError;
+        int linkError;
+        bool renamed;
+        std::vector<FileOperation> reached;
+        std::vector<FileOperation> notReached;
+    } cases[] = {
+        {"native", 0, 0, true, {FileOperation::RenameNoReplace}, {FileOperation::Link, FileOperation::Rename}},
+        {"flag refused", EINVAL, 0, true, {FileOperation::Link, FileOperation::Unlink}, {FileOperation::Rename}},
+        {"old kernel", ENOSYS, 0, true, {FileOperation::Link, FileOperation::Unlink}, {FileOperation::Rename}},
+        {"no hard links", EINVAL, EPERM, true, {FileOperation::CreateExclusive, FileOperation::Rename}, {}},
+        {"links not supported", ENOSYS, EOPNOTSUPP, true, {FileOperation::CreateExclusive, FileOperation::Rename}, {}},
+        {"target exists", EEXIST, 0, false, {}, {FileOperation::Link, FileOperation::Rename}},
+        {"access denied", EACCES, 0, false, {}, {FileOperation::Link, FileOperation::Rename}},
+        {"not permitted", EPERM, 0, false, {}, {FileOperation::Link, FileOperation::Rename}},
+        {"busy", EBUSY, 0, false, {}, {FileOperation::Link, FileOperation::Rename}},
+        {"other device", EXDEV, 0, false, {}, {FileOperation::Link, FileOperation::Rename}},
+        {"name too long", ENAMETOOLONG, 0, false, {}, {FileOperation::Link, FileOperation::Rename}},
+        {"link target exists", EINVAL, EEXIST, false, {}, {FileOperation::CreateExclusive, FileOperation::Rename}},
+        {"link access denied", EINVAL, EACCES, false, {}, {FileOperation::CreateExclusive, FileOperation::Rename}},
+        {"link other device", EINVAL, EXDEV, false, {}, {FileOperation::CreateExclusive, FileOperation::Rename}},
+    };
+    for (const auto& c : cases) {
+        TemporaryFolder folder;
+        fillFolder(folder);
+        FaultyFileSystem files;
+        if (c.noReplaceError != 0)
+            files.inject(FileOperation::RenameNoReplace, c.noReplaceError);
+        if (c.linkError != 0)
+            files.inject(FileOperation::Link, c.linkError);
+        const auto before = folder.snapshot();
+
+        const bool renamed = renameFile(folder.text("a.txt"), folder.text("新名字.txt"));
+
+        const std::string trace = std::string(c.what) + "\n" + files.describeCalls();
+        EXPECT_EQ(renamed, c.renamed) << trace;
+        expectRenamedOrUntouched(renamed, before, folder.snapshot(), "a.txt", "新名字.txt", trace);
+        for (const FileOperation operation : c.reached)
+            EXPECT_GT(files.callCount(operation), 0) << trace;
+        for (const FileOperation operation : c.notReached)
+            EXPECT_EQ(files.callCount(operation), 0) << trace;
     }
 }
 

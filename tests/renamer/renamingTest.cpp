@@ -194,7 +194,7 @@ TEST_P(RenamingTest, AFileMovedAfterListingFailsAndKeepsItsRecord)
 
 TEST_P(RenamingTest, ARefusedRenameFailsOnlyItsOwnRecord)
 {
-    for (const int error : {EACCES, EBUSY, ENAMETOOLONG, EXDEV}) {
+    for (const int error : {EACCES, EBUSY, ENAMETOOLONG, EXDEV, EINVAL, EPERM}) {
         FaultyFileSystem refusing;  // takes the place of the fixture's for this pass
         refusing.imitate(GetParam());
         refusing.inject(FileOperation::RenameNoReplace, error, "a.txt");
@@ -208,6 +208,28 @@ TEST_P(RenamingTest, ARefusedRenameFailsOnlyItsOwnRecord)
         EXPECT_EQ(statuses(), (std::vector{failed, ok, failed})) << refusing.describeCalls();
         undoChecked();
     }
+}
+
+TEST_P(RenamingTest, ANameTooLongForTheHostFailsCleanly)
+{
+    // A hundred pool characters are 200 bytes here but 300 in the host's UTF-8 names.
+    world.boxes.minimum = "100";
+    world.boxes.maximum = "100";
+    const auto before = folder.snapshot();
+    renameChecked();
+    EXPECT_EQ(statuses(), (std::vector{failed, failed, failed})) << world.describe() << files.describeCalls();
+    EXPECT_EQ(folder.snapshot(), before) << TemporaryFolder::describe(folder.snapshot());
+    undoChecked();
+    EXPECT_EQ(folder.snapshot(), before) << TemporaryFolder::describe(folder.snapshot());
+
+    // The same records, planned again within the host's limit, rename and come back.
+    world.boxes.minimum = "2";
+    world.boxes.maximum = "3";
+    preview();
+    renameChecked();
+    EXPECT_EQ(statuses(), (std::vector{ok, ok, failed})) << world.describe();
+    undoChecked();
+    EXPECT_EQ(folder.snapshot(), before) << TemporaryFolder::describe(folder.snapshot());
 }
 
 TEST_P(RenamingTest, ReadsTheLengthsOnceBeforeTheFirstRecord)

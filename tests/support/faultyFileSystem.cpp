@@ -87,7 +87,13 @@ int FaultyFileSystem::call(FileOperation operation, const std::string& path, con
     if (beforeCall)
         beforeCall(operation, path);
     int error = -1;
+    if (decideFault) {
+        if (const int decided = decideFault(operation, path, other); decided != 0)
+            error = decided;
+    }
     for (Fault& fault : m_faults) {
+        if (error >= 0)
+            break;
         if (fault.operation != operation || fault.times == 0)
             continue;
         if (!fault.pathPart.empty() && path.find(fault.pathPart) == std::string::npos

@@ -53,6 +53,9 @@ public:
     void setEntryOrder(const std::string& folder, std::vector<std::string> names);
     /// Runs before every operation, for a test that changes the disk in between.
     std::function<void(FileOperation, const std::string& path)> beforeCall;
+    /// Asked before the faults put in: an errno value fails the operation without touching the
+    /// disk, 0 lets it go on. For faults that come and go (a folder that vanishes for a while).
+    std::function<int(FileOperation, const std::string& path, const std::string& other)> decideFault;
 
     /// Every call as "operation path [-> path] = errno".
     std::vector<std::string> calls;
