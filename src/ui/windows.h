@@ -9,6 +9,6 @@ const WindowTemplate& mainWindow();
 const WindowTemplate& followUsWindow();
 
 /// The web shop that the main window's link opens.
-inline constexpr const char* webShopAddress = "https://www.tovrim.com/shop";
+inline constexpr const char* webShopAddress = "https://shop.example.com/";
 
 }  // namespace quillet
