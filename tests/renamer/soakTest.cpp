@@ -245,9 +245,8 @@ private:
 
     bool oneStep()
     {
-        const auto before = m_folder.snapshot();
+        auto expected = m_folder.snapshot();
         const std::vector<FileRecord> recordsBefore = records();
-        auto expected = before;
         m_files.calls.clear();
         m_desktop.boxAnswers.clear();
         m_desktop.onPump = {};
@@ -307,7 +306,7 @@ private:
             m_vanished = !m_vanished;
             m_action = m_vanished ? "folder vanishes" : "folder is back";
         }
-        return check(pass, before, expected, recordsBefore);
+        return check(pass, expected, recordsBefore);
     }
 
     bool renameThenMaybeUndo()
@@ -317,7 +316,7 @@ private:
         m_action = "rename";
         m_passingFaults = chance(40);
         click(4);
-        if (!check(Pass::Rename, before, before, recordsBefore))
+        if (!check(Pass::Rename, before, recordsBefore))
             return false;
         if (chance(50))
             return true;
@@ -328,7 +327,7 @@ private:
         m_action = "undo at once after the rename";
         m_passingFaults = false;
         click(6);
-        if (!check(Pass::Undo, renamed, renamed, recordsRenamed))
+        if (!check(Pass::Undo, renamed, recordsRenamed))
             return false;
 
         // Every file that the rename moved has its own old name again, unless another record's undo
@@ -342,7 +341,7 @@ private:
         std::string problems;
         for (int position = 1; position <= m_list.count(); ++position) {
             const FileRecord& record = m_list.at(position);
-            if (record.status == RenameStatus::Succeeded || m_list.at(position).newName.empty())
+            if (record.status == RenameStatus::Succeeded || record.newName.empty())
                 continue;
             if (recordsRenamed[static_cast<std::size_t>(position - 1)].status != RenameStatus::Succeeded)
                 continue;
@@ -376,15 +375,13 @@ private:
         m_action += " " + place;
     }
 
-    // The disk must be before with exactly the moves that the statuses report, in list order.
-    bool check(Pass pass, const TemporaryFolder::Snapshot& before, TemporaryFolder::Snapshot expected,
-               const std::vector<FileRecord>& recordsBefore)
+    // The disk must be as it was, changed by exactly the moves that the statuses report, in list order.
+    bool check(Pass pass, TemporaryFolder::Snapshot expected, const std::vector<FileRecord>& recordsBefore)
     {
         std::string problems;
         const auto note = [&](int position, const std::string& what) {
             problems += "  record " + std::to_string(position) + ": " + what + "\n";
         };
-        (void)before;
 
         if (pass != Pass::None) {
             for (int position = 1; position <= m_list.count(); ++position) {
