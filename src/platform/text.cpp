@@ -1,7 +1,9 @@
 #include "text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -117,6 +119,13 @@ Text midText(std::string_view text, int start, int count)
 
 Text toText(double value)
 {
+    // A rebuild of the list view numbers every row: whole numbers below 10^13 are their digits under
+    // "%.13g" as well, without the cost of the formatter.
+    if (value >= 0 && value < 1e13 && !std::signbit(value) && value == std::floor(value)) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(value)).ptr;
+        return Text(digits, end);
+    }
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.13g", value);
     return buffer;

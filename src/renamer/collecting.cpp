@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quillet {
@@ -38,7 +39,8 @@ void appendIfNew(FileList& list, const Text& folder, const Text& name)
     record.extension = extensionOf(name);
     record.fullPath = std::move(path);
     record.directory = folder;
-    appendFileRecord(list, record);
+    // The record is built afresh for every file, so the list may take it as it is.
+    appendFileRecord(list, std::move(record));
 }
 
 ScanOutcome scanFolder(CommandContext& context, Text folder, Descent& descent)

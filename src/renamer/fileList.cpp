@@ -5,6 +5,7 @@
 #include "randomNames.h"
 
 #include <functional>
+#include <utility>
 
 namespace quillet {
 
@@ -92,6 +93,12 @@ void FileList::append(const FileRecord& record)
     indexRecord(*m_records.back());
 }
 
+void FileList::append(FileRecord&& record)
+{
+    m_records.push_back(std::make_unique<FileRecord>(std::move(record)));
+    indexRecord(*m_records.back());
+}
+
 void FileList::remove(int position)
 {
     if (position < 1 || position > count())
@@ -158,6 +165,7 @@ void FileList::setStatus(int position, RenameStatus status)
 }
 
 void appendFileRecord(FileList& list, const FileRecord& record) { list.append(record); }
+void appendFileRecord(FileList& list, FileRecord&& record) { list.append(std::move(record)); }
 void removeFileRecord(FileList& list, int position) { list.remove(position); }
 void clearFileList(FileList& list) { list.clear(); }
 bool isPathListed(const FileList& list, std::string_view path) { return list.isPathListed(path); }

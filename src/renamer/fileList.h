@@ -51,6 +51,8 @@ public:
 
     /// A copy of record becomes the last one.
     void append(const FileRecord& record);
+    /// The record itself becomes the last one, for a caller that has no further use for it.
+    void append(FileRecord&& record);
     /// Releases the record at position; later ones move up. Out of range: nothing happens.
     void remove(int position);
     /// Releases every record.
@@ -93,6 +95,7 @@ private:
 
 /// The list operations under their own names.
 void appendFileRecord(FileList& list, const FileRecord& record);
+void appendFileRecord(FileList& list, FileRecord&& record);
 void removeFileRecord(FileList& list, int position);
 void clearFileList(FileList& list);
 bool isPathListed(const FileList& list, std::string_view path);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 
 namespace quillet {
 namespace {
@@ -111,10 +112,19 @@ TEST(ByteSlices, MidCountsFromOne)
 
 TEST(ToText, WritesPercentPoint13g)
 {
+    // Whole numbers take a quicker road than the formatter: both must agree on every side of it.
+    const double values[] = {0.0, -0.0, 1.0, 100001.0, 1000000.0, 9999999999999.0, 1e13, 0.5, 1e6 + 0.5, -3.0,
+                             1e300, 2147483648.0};
+    for (const double value : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.13g", value);
+        EXPECT_EQ(toText(value), expected) << value;
+    }
     EXPECT_EQ(toText(1.0), "1");
     EXPECT_EQ(toText(100001.0), "100001");
     EXPECT_EQ(toText(0.5), "0.5");
     EXPECT_EQ(toText(1e13), "1e+13");
+    EXPECT_EQ(toText(-0.0), "-0");
 }
 
 TEST(ToInteger, ReadsTheLeadingInteger)
