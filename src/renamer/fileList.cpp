@@ -4,6 +4,7 @@
 #include "platform/encoding.h"
 #include "randomNames.h"
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -31,24 +32,83 @@ std::string_view randomPartOf(std::string_view newName)
     return newName.substr(0, newName.find('.'));
 }
 
-std::size_t FileList::ViewHash::operator()(std::string_view text) const noexcept
-{
-    return std::hash<std::string_view>{}(text);
-}
-
 FileList::FileList() = default;
 FileList::~FileList() = default;
 
-void FileList::unindex(Index& index, std::string_view key)
+std::uint32_t FileList::Index::hashOf(std::string_view key)
 {
-    // Equal keys may view other records' texts: take out the entry that views this one.
-    auto [first, last] = index.equal_range(key);
-    for (auto it = first; it != last; ++it) {
-        if (it->data() == key.data()) {
-            index.erase(it);
-            return;
-        }
+    const std::size_t hash = std::hash<std::string_view>{}(key);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+void FileList::Index::grow()
+{
+    std::vector<Slot> old = std::move(m_slots);
+    m_slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    for (const Slot& slot : old) {
+        if (!slot.data)
+            continue;
+        std::size_t at = home(slot.hash);
+        while (m_slots[at].data)
+            at = (at + 1) & (m_slots.size() - 1);
+        m_slots[at] = slot;
     }
+}
+
+void FileList::Index::insert(std::string_view key)
+{
+    if ((m_used + 1) * 2 > m_slots.size())
+        grow();
+    const std::uint32_t hash = hashOf(key);
+    std::size_t at = home(hash);
+    while (m_slots[at].data)
+        at = (at + 1) & (m_slots.size() - 1);
+    m_slots[at] = {key.data(), static_cast<std::uint32_t>(key.size()), hash};
+    ++m_used;
+}
+
+void FileList::Index::erase(std::string_view key)
+{
+    if (m_slots.empty())
+        return;
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = home(hashOf(key));
+    while (m_slots[at].data && !(m_slots[at].data == key.data() && m_slots[at].size == key.size()))
+        at = (at + 1) & mask;
+    if (!m_slots[at].data)
+        return;
+    // Close the gap: every later entry of the run that may not stand past it moves into it, so no
+    // look-up meets a free slot before its entry.
+    std::size_t gap = at;
+    for (std::size_t next = (gap + 1) & mask; m_slots[next].data; next = (next + 1) & mask) {
+        const std::size_t wanted = home(m_slots[next].hash);
+        const bool staysPut = gap <= next ? (gap < wanted && wanted <= next) : (gap < wanted || wanted <= next);
+        if (staysPut)
+            continue;
+        m_slots[gap] = m_slots[next];
+        gap = next;
+    }
+    m_slots[gap] = Slot{};
+    --m_used;
+}
+
+bool FileList::Index::contains(std::string_view key) const
+{
+    if (m_slots.empty())
+        return false;
+    const std::uint32_t hash = hashOf(key);
+    for (std::size_t at = home(hash); m_slots[at].data; at = (at + 1) & (m_slots.size() - 1)) {
+        const Slot& slot = m_slots[at];
+        if (slot.hash == hash && std::string_view(slot.data, slot.size) == key)
+            return true;
+    }
+    return false;
+}
+
+void FileList::Index::clear()
+{
+    m_slots = {};
+    m_used = 0;
 }
 
 void FileList::indexRandomPart(std::string_view newName)
@@ -56,7 +116,7 @@ void FileList::indexRandomPart(std::string_view newName)
     const auto part = randomPartOf(newName);
     if (part.empty())
         return;
-    if (m_randomParts.find(part) == m_randomParts.end() && isPoolText(part)) {
+    if (!m_randomParts.contains(part) && isPoolText(part)) {
         const std::size_t characters = part.size() / 2;
         if (m_distinctPoolParts.size() <= characters)
             m_distinctPoolParts.resize(characters + 1, 0);
@@ -70,8 +130,8 @@ void FileList::unindexRandomPart(std::string_view newName)
     const auto part = randomPartOf(newName);
     if (part.empty())
         return;
-    unindex(m_randomParts, part);
-    if (m_randomParts.find(part) == m_randomParts.end() && isPoolText(part))
+    m_randomParts.erase(part);
+    if (!m_randomParts.contains(part) && isPoolText(part))
         --m_distinctPoolParts[part.size() / 2];
 }
 
@@ -83,7 +143,7 @@ void FileList::indexRecord(const FileRecord& record)
 
 void FileList::unindexRecord(const FileRecord& record)
 {
-    unindex(m_paths, record.fullPath);
+    m_paths.erase(record.fullPath);
     unindexRandomPart(record.newName);
 }
 
@@ -117,7 +177,7 @@ void FileList::clear()
 
 bool FileList::isPathListed(std::string_view path) const
 {
-    return m_paths.find(path) != m_paths.end();
+    return m_paths.contains(path);
 }
 
 int FileList::findPath(std::string_view path) const
@@ -133,7 +193,7 @@ int FileList::findPath(std::string_view path) const
 
 bool FileList::isRandomPartTaken(std::string_view randomPart) const
 {
-    return !randomPart.empty() && m_randomParts.find(randomPart) != m_randomParts.end();
+    return !randomPart.empty() && m_randomParts.contains(randomPart);
 }
 
 int FileList::distinctPoolParts(int characters) const
@@ -154,7 +214,7 @@ void FileList::setNewName(int position, Text newName)
 void FileList::setFullPath(int position, Text fullPath)
 {
     FileRecord& record = recordAt(position);
-    unindex(m_paths, record.fullPath);
+    m_paths.erase(record.fullPath);
     record.fullPath = std::move(fullPath);
     m_paths.insert(std::string_view(record.fullPath));
 }

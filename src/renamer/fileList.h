@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace quillet {
@@ -72,14 +71,32 @@ public:
     void setStatus(int position, RenameStatus status);
 
 private:
-    struct ViewHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const noexcept;
+    // Views of texts held by the records, equal ones allowed; each entry leaves by the very bytes it
+    // views. Open addressing: one probe run per look-up and sixteen bytes an entry, where a node set
+    // costs an allocation and a chain of cache misses per entry.
+    class Index {
+    public:
+        void insert(std::string_view key);
+        /// Takes out the entry that views key's own bytes (not merely equal ones).
+        void erase(std::string_view key);
+        bool contains(std::string_view key) const;
+        void clear();
+
+    private:
+        struct Slot {
+            const char* data = nullptr;  // nullptr: a free slot
+            std::uint32_t size = 0;
+            std::uint32_t hash = 0;
+        };
+        static std::uint32_t hashOf(std::string_view key);
+        std::size_t home(std::uint32_t hash) const { return hash & (m_slots.size() - 1); }
+        void grow();
+
+        std::vector<Slot> m_slots;  // empty, or a power of two at most half full
+        std::size_t m_used = 0;
     };
-    using Index = std::unordered_multiset<std::string_view, ViewHash, std::equal_to<>>;
 
     FileRecord& recordAt(int position) { return *m_records[static_cast<std::size_t>(position - 1)]; }
-    static void unindex(Index& index, std::string_view key);
     void indexRandomPart(std::string_view newName);
     void unindexRandomPart(std::string_view newName);
     void indexRecord(const FileRecord& record);

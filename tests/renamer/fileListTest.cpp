@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -262,6 +263,86 @@ TEST(FileListTest, IndexedAnswersMatchALinearWalk)
             for (std::size_t i = 0; i < reference.size(); ++i)
                 ASSERT_EQ(list.at(static_cast<int>(i) + 1).fullPath, reference[i].fullPath);
         }
+    }
+}
+
+// A long list through the same operations: the indexes grow, wrap round and close gaps after
+// removals many times over, and every answer still matches the records themselves.
+TEST(FileListTest, IndexesOfALongListMatchItsRecords)
+{
+    const Text spring = gbk("春");
+    const Text autumn = gbk("秋");
+    std::mt19937 random(7);
+    auto pick = [&](std::size_t size) { return static_cast<std::size_t>(random() % size); };
+    auto somePath = [&] { return "/d" + std::to_string(pick(40)) + "/" + std::to_string(pick(1500)); };
+    auto someName = [&] {
+        Text part;
+        for (std::size_t i = 0, n = 1 + pick(2); i < n; ++i)
+            part += pick(2) == 0 ? spring : autumn;
+        return part + std::to_string(pick(300)) + ".txt";
+    };
+
+    FileList list;
+    std::vector<FileRecord> reference;
+    std::map<Text, int> paths;
+    std::map<Text, int> parts;
+    auto count = [](std::map<Text, int>& counts, const Text& key, int change) {
+        if (!key.empty())
+            counts[key] += change;
+    };
+    auto partOf = [](const Text& newName) { return newName.substr(0, newName.find('.')); };
+    for (int step = 0; step < 40000; ++step) {
+        const auto operation = pick(10);
+        const int position = 1 + static_cast<int>(pick(reference.size() + 1));
+        const bool inRange = position <= static_cast<int>(reference.size());
+        if (operation < 5 || reference.empty()) {
+            FileRecord added = record(somePath(), pick(2) == 0 ? Text() : someName());
+            list.append(added);
+            reference.push_back(added);
+            paths[added.fullPath] += 1;
+            count(parts, partOf(added.newName), 1);
+        } else if (operation < 7 && inRange) {
+            FileRecord& removed = reference[static_cast<std::size_t>(position - 1)];
+            paths[removed.fullPath] -= 1;
+            count(parts, partOf(removed.newName), -1);
+            list.remove(position);
+            reference.erase(reference.begin() + (position - 1));
+        } else if (operation < 9 && inRange) {
+            const Text path = somePath();
+            FileRecord& changed = reference[static_cast<std::size_t>(position - 1)];
+            paths[changed.fullPath] -= 1;
+            paths[path] += 1;
+            changed.fullPath = path;
+            list.setFullPath(position, path);
+        } else if (inRange) {
+            const Text name = someName();
+            FileRecord& changed = reference[static_cast<std::size_t>(position - 1)];
+            count(parts, partOf(changed.newName), -1);
+            count(parts, partOf(name), 1);
+            changed.newName = name;
+            list.setNewName(position, name);
+        }
+        if (step == 25000) {
+            list.clear();
+            reference.clear();
+            paths.clear();
+            parts.clear();
+        }
+        for (int probe = 0; probe < 4; ++probe) {
+            const Text path = somePath();
+            const Text part = partOf(someName());
+            ASSERT_EQ(list.isPathListed(path), paths[path] > 0) << "step " << step << " path " << path;
+            ASSERT_EQ(list.isRandomPartTaken(part), parts[part] > 0) << "step " << step << " part " << part;
+        }
+    }
+    ASSERT_EQ(list.count(), static_cast<int>(reference.size()));
+    for (const auto& [path, listed] : paths)
+        ASSERT_EQ(list.isPathListed(path), listed > 0) << path;
+    for (const auto& [part, taken] : parts)
+        ASSERT_EQ(list.isRandomPartTaken(part), taken > 0) << part;
+    for (std::size_t i = 0; i < reference.size(); ++i) {
+        ASSERT_EQ(list.at(static_cast<int>(i) + 1).fullPath, reference[i].fullPath);
+        ASSERT_EQ(list.at(static_cast<int>(i) + 1).newName, reference[i].newName);
     }
 }
 
