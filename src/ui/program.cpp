@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -34,6 +37,11 @@ int runQuillet(int argc, char** argv)
         return 1;
     }
     QApplication application(argc, argv);
+    // The boxes' buttons speak the desktop's language, as the system's own boxes do.
+    QTranslator translator;
+    if (translator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&translator);
     return runProgram(programStart);
 }
 
