@@ -2,9 +2,11 @@
 
 #include "encoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fnmatch.h>
 #include <string_view>
+#include <utility>
 
 namespace quillet {
 
@@ -22,6 +24,9 @@ bool matchesEveryName(std::string_view namePattern)
 // came out differently would address some other file.
 std::optional<Text> exactTextOf(const std::string& hostName)
 {
+    // Bytes below 0x80 are the same characters in both encodings: such a name leads back to itself.
+    if (std::all_of(hostName.begin(), hostName.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+        return hostName;
     std::optional<Text> text = textFromUtf8(hostName);
     if (!text)
         return std::nullopt;
@@ -55,6 +60,30 @@ std::string_view nameOf(std::string_view path)
 bool nameHoldsWildcard(std::string_view path)
 {
     return nameOf(path).find_first_of("*?") != std::string_view::npos;
+}
+
+// A pass renames a folder's files one after another, so the folder's host form is kept from the
+// last call and only the name is converted. "/" is never part of a two- or four-byte character, so
+// the two halves convert alone exactly as they do together.
+std::optional<std::string> hostPathOf(const Text& path)
+{
+    thread_local Text lastFolder;
+    thread_local std::string lastHostFolder;
+    const auto separator = path.rfind('/');
+    if (separator == Text::npos)
+        return textToUtf8(path);
+    const std::string_view folder(path.data(), separator + 1);
+    if (folder != lastFolder) {
+        std::optional<std::string> hostFolder = textToUtf8(folder);
+        if (!hostFolder)
+            return std::nullopt;
+        lastFolder = folder;
+        lastHostFolder = std::move(*hostFolder);
+    }
+    const std::optional<std::string> hostName = textToUtf8(std::string_view(path).substr(separator + 1));
+    if (!hostName)
+        return std::nullopt;
+    return lastHostFolder + *hostName;
 }
 
 // Where the file system has no hard links: a target of our own, made where none was, taken over by
@@ -128,8 +157,8 @@ bool renameFile(const Text& source, const Text& target)
 {
     if (source.empty() || target.empty() || nameHoldsWildcard(source) || nameHoldsWildcard(target))
         return false;
-    const std::optional<std::string> from = textToUtf8(source);
-    const std::optional<std::string> to = textToUtf8(target);
+    const std::optional<std::string> from = hostPathOf(source);
+    const std::optional<std::string> to = hostPathOf(target);
     if (!from || !to)
         return false;
 

@@ -165,6 +165,35 @@ TEST(RenameFile, KeepsWhateverReplacedItsPlaceholder)
     EXPECT_EQ(folder.read("a.txt"), "contents of a\n");
 }
 
+// Files of several folders, renamed in an order that moves between them and back, each within
+// its own folder: every one ends up under its new name in its own folder and nowhere else.
+TEST(RenameFile, RenamesWithinTheRightFolderWhenTheFolderChangesBetweenCalls)
+{
+    struct Row {
+        std::string folder;
+        std::string from;
+        std::string to;
+    };
+    const std::vector<Row> rows = {
+        {"照片", "a.jpg", "春.jpg"}, {"照片", "b.jpg", "秋.jpg"}, {"文档 2", "a.jpg", "夏.jpg"},
+        {"照片", "c.jpg", "冬.jpg"}, {"照片/照片", "a.jpg", "春.jpg"}, {"", "根.txt", "本.txt"},
+        {"文档 2", "b.jpg", "春.jpg"}, {"photos", "a.jpg", "秋.jpg"},
+    };
+    TemporaryFolder folder;
+    for (const Row& row : rows)
+        folder.write((row.folder.empty() ? "" : row.folder + "/") + row.from, row.folder + row.from + "\n");
+    for (const Row& row : rows) {
+        const std::string prefix = row.folder.empty() ? "" : row.folder + "/";
+        EXPECT_TRUE(renameFile(folder.text(prefix + row.from), folder.text(prefix + row.to))) << prefix + row.from;
+    }
+    TemporaryFolder::Snapshot expected;
+    for (const Row& row : rows)
+        expected[(row.folder.empty() ? "" : row.folder + "/") + row.to] = row.folder + row.from + "\n";
+    TemporaryFolder::Snapshot after = folder.snapshot();
+    std::erase_if(after, [](const auto& entry) { return entry.second == "<folder>"; });
+    EXPECT_EQ(after, expected) << TemporaryFolder::describe(after);
+}
+
 TEST(RenameFile, RenamesALinkItselfNotWhatItPointsAt)
 {
     for (const HostKind backend : allHostKinds) {
