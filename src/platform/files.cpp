@@ -112,7 +112,11 @@ bool renameOverPlaceholder(FileSystem& files, const std::string& source, const s
 
 Text findFileEntry(const Text& pattern, int attributeMask, bool filesOnly, FileSearch& search)
 {
-    if (!pattern.empty()) {
+    if (!pattern.empty() && search.m_ranOut && pattern == search.m_pattern) {
+        search.m_ranOut = false;
+        search.m_next = 0;
+        search.m_open = true;
+    } else if (!pattern.empty()) {
         closeFileSearch(search);
         const auto separator = pattern.rfind('/');
         const Text folder = separator == Text::npos ? Text(".") : pattern.substr(0, separator + 1);
@@ -132,6 +136,7 @@ Text findFileEntry(const Text& pattern, int attributeMask, bool filesOnly, FileS
             if (std::optional<Text> name = exactTextOf(entry.name))
                 search.m_entries.push_back({std::move(*name), attributesOf(entry)});
         }
+        search.m_pattern = pattern;
         search.m_open = true;
     }
     if (!search.m_open)
@@ -141,12 +146,15 @@ Text findFileEntry(const Text& pattern, int attributeMask, bool filesOnly, FileS
         if (passesFilter(entry.attributes, attributeMask, filesOnly))
             return entry.name;
     }
-    closeFileSearch(search);
+    search.m_open = false;
+    search.m_ranOut = true;
     return {};
 }
 
 void closeFileSearch(FileSearch& search)
 {
+    search.m_ranOut = false;
+    search.m_pattern.clear();
     search.m_entries.clear();
     search.m_entries.shrink_to_fit();
     search.m_next = 0;

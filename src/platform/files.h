@@ -13,7 +13,9 @@ namespace quillet {
 inline constexpr int fileAttributeDirectory = 16;
 
 /// One running directory search. A search reads its folder's entries when it starts and keeps no
-/// descriptor open, so a deep scan holds none.
+/// descriptor open, so a deep scan holds none. A search that ran to its end keeps what it read for
+/// a search of the same pattern that follows at once in the same handle (a folder's file pass, then
+/// its folder pass): the folder is read once. closeFileSearch lets it go.
 class FileSearch {
 public:
     bool isOpen() const { return m_open; }
@@ -29,6 +31,9 @@ private:
     std::vector<Entry> m_entries;
     std::size_t m_next = 0;
     bool m_open = false;
+    // The pattern the entries were read for, and whether the search ran out of them.
+    Text m_pattern;
+    bool m_ranOut = false;
 };
 
 /// With a non-empty pattern ("<folder>/*.*"), closes the handle's search and starts a new one of

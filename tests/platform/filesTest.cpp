@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -313,6 +314,36 @@ TEST(FindFileEntry, ANewPatternStartsOverAndOtherPatternsMatchNames)
     EXPECT_FALSE(findFileEntry(folder.text() + "*.*", 0, true, search).empty());
     EXPECT_EQ(asSet(allEntries(folder.text() + "*.txt", 0, true, search)), asSet({"a.txt", "b.txt"}));
     EXPECT_EQ(asSet(allEntries(folder.text() + "*", 0, true, search)), asSet({"a.txt", "b.txt", "c.jpg"}));
+}
+
+// A folder's file pass and its folder pass read it once; any other start reads it afresh.
+TEST(FindFileEntry, ReadsAFolderOnceForTwoPassesThatFollowEachOther)
+{
+    TemporaryFolder folder;
+    folder.write("a.txt", "");
+    folder.makeFolder("sub");
+    const Text pattern = folder.text() + "*.*";
+    struct Row {
+        const char* what;
+        std::function<void(FileSearch&)> between;  // after the file pass, before the folder pass
+        int reads;
+    };
+    const std::vector<Row> rows = {
+        {"one pass after the other", [](FileSearch&) {}, 1},
+        {"closed between", [](FileSearch& search) { closeFileSearch(search); }, 2},
+        {"another pattern between", [&](FileSearch& search) { allEntries(folder.text() + "*.txt", 0, true, search); }, 3},
+        {"left part way", [&](FileSearch& search) { findFileEntry(pattern, 0, true, search); }, 2},
+    };
+    for (const Row& row : rows) {
+        FaultyFileSystem files;
+        FileSearch search;
+        EXPECT_EQ(asSet(allEntries(pattern, 0, true, search)), asSet({"a.txt"})) << row.what;
+        row.between(search);
+        EXPECT_EQ(asSet(allEntries(pattern, fileAttributeDirectory, false, search)), asSet({".", "..", "sub"}))
+            << row.what;
+        EXPECT_EQ(files.callCount(FileOperation::ListFolder), row.reads) << row.what << "\n" << files.describeCalls();
+        EXPECT_FALSE(search.isOpen()) << row.what;
+    }
 }
 
 TEST(FindFileEntry, GivesNothingForAFolderThatCannotBeRead)
