@@ -29,7 +29,7 @@ bool isOnDescent(const Descent& descent, const std::optional<FileIdentity>& fold
     return folder && std::find(descent.begin(), descent.end(), *folder) != descent.end();
 }
 
-void appendIfNew(FileList& list, const Text& folder, const Text& name)
+void appendIfNew(FileList& list, const SharedText& folder, const Text& name)
 {
     Text path = folder + name;
     if (isPathListed(list, path))
@@ -56,9 +56,11 @@ ScanOutcome scanFolder(CommandContext& context, Text folder, Descent& descent)
     if (identity)
         descent.push_back(*identity);
 
+    // Every file of the folder holds the one copy of its folder's text.
+    const SharedText directory(folder);
     FileSearch search;
     for (Text name = findFileEntry(pattern, 0, true, search); !name.empty(); name = findFileEntry({}, 0, true, search))
-        appendIfNew(context.fileRecords, folder, name);
+        appendIfNew(context.fileRecords, directory, name);
 
     ScanOutcome outcome = ScanOutcome::Finished;
     for (Text name = findFileEntry(pattern, fileAttributeDirectory, false, search); !name.empty();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <utility>
 
 namespace quillet {
@@ -25,6 +26,17 @@ Text statusText(RenameStatus status)
         break;
     }
     return {};
+}
+
+const Text& SharedText::emptyText()
+{
+    static const Text empty;
+    return empty;
+}
+
+std::ostream& operator<<(std::ostream& out, const SharedText& text)
+{
+    return out << text.text();
 }
 
 std::string_view randomPartOf(std::string_view newName)

@@ -3,6 +3,7 @@
 #include "platform/text.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -21,13 +22,45 @@ enum class RenameStatus : std::int32_t {
 /// The status column's text: "", "操作完成！" or "操作失败！".
 Text statusText(RenameStatus status);
 
+/// A text that many records hold at once, as every file of a scanned folder holds the folder: one
+/// copy in memory, never changed; it reads as a Text, and assigning another text makes a new one.
+class SharedText {
+public:
+    SharedText() = default;
+    SharedText(Text text) : m_text(std::make_shared<const Text>(std::move(text))) {}
+    SharedText(const char* text) : SharedText(Text(text)) {}
+
+    const Text& text() const { return m_text ? *m_text : emptyText(); }
+    operator const Text&() const { return text(); }
+    operator std::string_view() const { return text(); }
+    bool empty() const { return text().empty(); }
+    std::size_t size() const { return text().size(); }
+
+    friend Text operator+(const SharedText& head, std::string_view tail)
+    {
+        Text joined;
+        joined.reserve(head.size() + tail.size());
+        joined += head.text();
+        joined += tail;
+        return joined;
+    }
+    friend bool operator==(const SharedText& a, const SharedText& b) { return a.text() == b.text(); }
+    friend bool operator==(const SharedText& a, const Text& b) { return a.text() == b; }
+    friend bool operator==(const SharedText& a, const char* b) { return a.text() == b; }
+    friend std::ostream& operator<<(std::ostream& out, const SharedText& text);
+
+private:
+    static const Text& emptyText();
+    std::shared_ptr<const Text> m_text;
+};
+
 /// One listed file.
 struct FileRecord {
-    Text oldName;    ///< name and extension as found, without folder
-    Text newName;    ///< planned or last applied name: random part + "." + extension; "" while none
-    Text extension;  ///< extensionOf(oldName): "*" when it has none
-    Text fullPath;   ///< where the file is now, as far as the program knows; the key of the list
-    Text directory;  ///< the folder that holds the file, ending in the separator
+    Text oldName;          ///< name and extension as found, without folder
+    Text newName;          ///< planned or last applied name: random part + "." + extension; "" while none
+    Text extension;        ///< extensionOf(oldName): "*" when it has none
+    Text fullPath;         ///< where the file is now, as far as the program knows; the key of the list
+    SharedText directory;  ///< the folder that holds the file, ending in the separator
     RenameStatus status = RenameStatus::NotProcessed;
 };
 
