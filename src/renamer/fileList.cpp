@@ -67,28 +67,41 @@ void FileList::Index::grow()
     }
 }
 
-void FileList::Index::insert(std::string_view key)
+bool FileList::Index::insert(std::string_view key)
 {
     if ((m_used + 1) * 2 > m_slots.size())
         grow();
     const std::uint32_t hash = hashOf(key);
+    // Equal entries share a home, so they all stand in the run that ends at the free slot.
+    bool first = true;
     std::size_t at = home(hash);
-    while (m_slots[at].data)
-        at = (at + 1) & (m_slots.size() - 1);
+    for (; m_slots[at].data; at = (at + 1) & (m_slots.size() - 1)) {
+        const Slot& slot = m_slots[at];
+        first = first && !(slot.hash == hash && std::string_view(slot.data, slot.size) == key);
+    }
     m_slots[at] = {key.data(), static_cast<std::uint32_t>(key.size()), hash};
     ++m_used;
+    return first;
 }
 
-void FileList::Index::erase(std::string_view key)
+bool FileList::Index::erase(std::string_view key)
 {
     if (m_slots.empty())
-        return;
+        return false;
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t at = home(hashOf(key));
-    while (m_slots[at].data && !(m_slots[at].data == key.data() && m_slots[at].size == key.size()))
-        at = (at + 1) & mask;
-    if (!m_slots[at].data)
-        return;
+    const std::uint32_t hash = hashOf(key);
+    std::size_t found = m_slots.size();
+    bool othersRemain = false;
+    for (std::size_t at = home(hash); m_slots[at].data; at = (at + 1) & mask) {
+        const Slot& slot = m_slots[at];
+        if (slot.data == key.data() && slot.size == key.size())
+            found = at;
+        else if (slot.hash == hash && std::string_view(slot.data, slot.size) == key)
+            othersRemain = true;
+    }
+    if (found == m_slots.size())
+        return othersRemain;
+    const std::size_t at = found;
     // Close the gap: every later entry of the run that may not stand past it moves into it, so no
     // look-up meets a free slot before its entry.
     std::size_t gap = at;
@@ -102,6 +115,7 @@ void FileList::Index::erase(std::string_view key)
     }
     m_slots[gap] = Slot{};
     --m_used;
+    return othersRemain;
 }
 
 bool FileList::Index::contains(std::string_view key) const
@@ -128,13 +142,12 @@ void FileList::indexRandomPart(std::string_view newName)
     const auto part = randomPartOf(newName);
     if (part.empty())
         return;
-    if (!m_randomParts.contains(part) && isPoolText(part)) {
+    if (m_randomParts.insert(part) && isPoolText(part)) {
         const std::size_t characters = part.size() / 2;
         if (m_distinctPoolParts.size() <= characters)
             m_distinctPoolParts.resize(characters + 1, 0);
         ++m_distinctPoolParts[characters];
     }
-    m_randomParts.insert(part);
 }
 
 void FileList::unindexRandomPart(std::string_view newName)
@@ -142,8 +155,7 @@ void FileList::unindexRandomPart(std::string_view newName)
     const auto part = randomPartOf(newName);
     if (part.empty())
         return;
-    m_randomParts.erase(part);
-    if (!m_randomParts.contains(part) && isPoolText(part))
+    if (!m_randomParts.erase(part) && isPoolText(part))
         --m_distinctPoolParts[part.size() / 2];
 }
 

@@ -109,9 +109,11 @@ private:
     // costs an allocation and a chain of cache misses per entry.
     class Index {
     public:
-        void insert(std::string_view key);
-        /// Takes out the entry that views key's own bytes (not merely equal ones).
-        void erase(std::string_view key);
+        /// True when no entry equal to key was there before.
+        bool insert(std::string_view key);
+        /// Takes out the entry that views key's own bytes (not merely equal ones). True when an
+        /// entry equal to key is still there.
+        bool erase(std::string_view key);
         bool contains(std::string_view key) const;
         void clear();
 

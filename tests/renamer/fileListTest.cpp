@@ -279,7 +279,8 @@ TEST(FileListTest, IndexesOfALongListMatchItsRecords)
         Text part;
         for (std::size_t i = 0, n = 1 + pick(2); i < n; ++i)
             part += pick(2) == 0 ? spring : autumn;
-        return part + std::to_string(pick(300)) + ".txt";
+        // Without digits the part is pool text, and many records hold each of the few there are.
+        return part + (pick(3) == 0 ? Text() : std::to_string(pick(300))) + ".txt";
     };
 
     FileList list;
@@ -338,8 +339,14 @@ TEST(FileListTest, IndexesOfALongListMatchItsRecords)
     ASSERT_EQ(list.count(), static_cast<int>(reference.size()));
     for (const auto& [path, listed] : paths)
         ASSERT_EQ(list.isPathListed(path), listed > 0) << path;
-    for (const auto& [part, taken] : parts)
+    std::map<std::size_t, int> distinctByCharacters;
+    for (const auto& [part, taken] : parts) {
         ASSERT_EQ(list.isRandomPartTaken(part), taken > 0) << part;
+        if (taken > 0 && isPoolText(part))
+            ++distinctByCharacters[part.size() / 2];
+    }
+    for (int characters = 1; characters <= 2; ++characters)
+        EXPECT_EQ(list.distinctPoolParts(characters), distinctByCharacters[static_cast<std::size_t>(characters)]);
     for (std::size_t i = 0; i < reference.size(); ++i) {
         ASSERT_EQ(list.at(static_cast<int>(i) + 1).fullPath, reference[i].fullPath);
         ASSERT_EQ(list.at(static_cast<int>(i) + 1).newName, reference[i].newName);
