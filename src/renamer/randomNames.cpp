@@ -117,8 +117,10 @@ Text generateRandomName(int shortest, int longest)
     // Names then repeat by the thousand and planning a long list stalls until the clock moves on.
     setRandomSeed();
     const int n = randomInRange(shortest, longest);
+    // Room for the "." and a usual extension that planning appends, so the planned name needs no
+    // second allocation.
     Text name;
-    name.reserve(static_cast<std::size_t>(n) * characterBytes);
+    name.reserve(static_cast<std::size_t>(n) * characterBytes + 8);
     for (int i = 0; i < n; ++i)
         name += drawPoolCharacter();
     return name;
