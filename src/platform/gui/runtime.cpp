@@ -263,6 +263,9 @@ void processPendingEvents()
 {
     // The end of the message loop is only marked here; the loop itself ends when control is back.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Qt holds back what the handlers of that pass posted, such as the unload that a confirmed
+    // close query queues; the pump takes it too, so a scan sees the program ending at once.
+    QCoreApplication::sendPostedEvents();
 }
 
 bool isProgramEnding()
