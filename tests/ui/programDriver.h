@@ -2,17 +2,26 @@
 
 // Drives the program from a test: its windows, its boxes answered from timers, and steps that run
 // when the program has reached them.
+#include "platform/gui/folderBrowser.h"
+#include "platform/gui/listViewComponent.h"
 #include "platform/gui/runtime.h"
 #include "platform/gui/runtimeWindow.h"
+#include "platform/gui/toolBarComponent.h"
 #include "ui/startup.h"
 #include "ui/windows.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -25,10 +34,12 @@ struct SeenBox {
     int count = 0;
 };
 
-// Answers the next message box with button once it is the active modal widget.
-inline void answerNextBox(QMessageBox::StandardButton button, SeenBox* seen = nullptr)
+// Answers the next message box with button once it is the active modal widget, after whileUp has
+// looked at the program.
+inline void answerNextBox(QMessageBox::StandardButton button, SeenBox* seen = nullptr,
+    std::function<void()> whileUp = [] {})
 {
-    QTimer::singleShot(0, [button, seen] {
+    QTimer::singleShot(0, [button, seen, whileUp] {
         QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (seen) {
@@ -36,6 +47,7 @@ inline void answerNextBox(QMessageBox::StandardButton button, SeenBox* seen = nu
             seen->caption = box->windowTitle();
             ++seen->count;
         }
+        whileUp();
         box->button(button)->click();
     });
 }
@@ -55,17 +67,16 @@ inline QPushButton* thanksButton()
     return followUs() ? followUs()->component<QPushButton>(QString::fromUtf8("按钮1")) : nullptr;
 }
 
-// Runs action once condition holds, from whichever event loop runs then: the program's loops nest,
-// so a step must not wait inside the step before it. A step that never comes fails the test and
-// ends the program.
-inline void when(std::function<bool()> condition, std::function<void()> action)
+// Runs action at the first tick, every interval milliseconds, at which condition holds. A step that
+// never comes fails the test and ends the program.
+inline void stepWhen(int interval, std::function<bool()> condition, std::function<void()> action)
 {
     auto* timer = new QTimer;
-    auto ticks = std::make_shared<int>(0);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, ticks, condition, action] {
+    auto deadline = std::make_shared<QDeadlineTimer>(10000);
+    timer->setInterval(interval);
+    QObject::connect(timer, &QTimer::timeout, [timer, deadline, condition, action] {
         if (!condition()) {
-            if (++*ticks < 2000)
+            if (!deadline->hasExpired())
                 return;
             QTest::qFail("the program never reached the next step", __FILE__, __LINE__);
             for (RuntimeWindow* window : {loadedWindow(followUsWindow()), loadedWindow(mainWindow())}) {
@@ -73,12 +84,21 @@ inline void when(std::function<bool()> condition, std::function<void()> action)
                     unloadWindow(*window);
             }
         } else {
+            // Stopped first: the action may run nested loops, in which the timer must not fire again.
+            timer->stop();
             action();
         }
         timer->stop();
         timer->deleteLater();
     });
     timer->start();
+}
+
+// Runs action once condition holds, from whichever event loop runs then: the program's loops nest,
+// so a step must not wait inside the step before it.
+inline void when(std::function<bool()> condition, std::function<void()> action)
+{
+    stepWhen(5, std::move(condition), std::move(action));
 }
 
 inline bool mainWindowUp()
@@ -100,5 +120,138 @@ inline int runWithMainWindow(std::function<void()> script)
     return runProgram(programStart);
 }
 
+// The toolbar's six buttons; the separators sit at 2 and 5.
+inline constexpr std::array<int, 6> commandButtons = {0, 1, 3, 4, 6, 7};
+
+inline ToolBarComponent* mainToolBar()
+{
+    return liveMainWindow() ? liveMainWindow()->component<ToolBarComponent>(QString::fromUtf8("工具条1")) : nullptr;
+}
+
+inline ListViewComponent* mainRows()
+{
+    return liveMainWindow() ? liveMainWindow()->component<ListViewComponent>(QString::fromUtf8("超级列表框1")) : nullptr;
+}
+
+inline QPushButton* mainButton(const char* name)
+{
+    return liveMainWindow() ? liveMainWindow()->component<QPushButton>(QString::fromUtf8(name)) : nullptr;
+}
+
+// The enabled states of the six command buttons, as one word for failure messages: "111111".
+inline QString commandButtonStates()
+{
+    QString states;
+    for (const int item : commandButtons)
+        states += mainToolBar() && mainToolBar()->buttonOf(item)->isEnabled() ? u'1' : u'0';
+    return states;
+}
+
+inline void verifyCommandButtons(bool enabled)
+{
+    QCOMPARE(commandButtonStates(), enabled ? QStringLiteral("111111") : QStringLiteral("000000"));
+}
+
+// A user's click on a toolbar item; returns when its command has ended.
+inline void clickToolItem(int item)
+{
+    QTest::mouseClick(mainToolBar()->buttonOf(item), Qt::LeftButton);
+}
+
+// Types text key by key into the focused widget; QTest::keyClicks knows only ASCII keys.
+inline void typeInto(QWidget* widget, const QString& text)
+{
+    for (const QChar character : text) {
+        if (character.unicode() < 0x80)
+            QTest::keyClick(widget, character.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
+}
+
+inline FolderBrowser* openFolderBrowser()
+{
+    auto* browser = qobject_cast<FolderBrowser*>(QApplication::activeModalWidget());
+    return browser && browser->isVisible() ? browser : nullptr;
+}
+
+// Answers the next folder browser by typing folder into its edit box and pressing OK; an empty
+// folder cancels. whileUp looks at the program first.
+inline void answerFolderBrowser(const QString& folder, std::function<void()> whileUp = [] {})
+{
+    when([] { return openFolderBrowser() != nullptr; }, [folder, whileUp] {
+        FolderBrowser* browser = openFolderBrowser();
+        whileUp();
+        auto* buttons = browser->findChild<QDialogButtonBox*>();
+        if (folder.isEmpty()) {
+            buttons->button(QDialogButtonBox::Cancel)->click();
+            return;
+        }
+        QLineEdit* edit = browser->folderEdit();
+        QApplication::setActiveWindow(browser);
+        edit->setFocus();
+        edit->clear();
+        typeInto(edit, folder);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
+inline QFileDialog* openFileDialogShown()
+{
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+// Answers the next open-file dialog: atOpening looks at it, then the path is typed into its file
+// name box and Open pressed; an empty path cancels.
+inline void answerFileDialog(const QString& path, std::function<void(QFileDialog*)> atOpening = [](QFileDialog*) {})
+{
+    when([] { return openFileDialogShown() != nullptr; }, [path, atOpening] {
+        QFileDialog* dialog = openFileDialogShown();
+        atOpening(dialog);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (path.isEmpty()) {
+            buttons->button(QDialogButtonBox::Cancel)->click();
+            return;
+        }
+        // Cleared first, as with Backspace: the dialog's completer would keep a selected name.
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QApplication::setActiveWindow(dialog);
+        edit->setFocus();
+        edit->clear();
+        typeInto(edit, path);
+        buttons->button(QDialogButtonBox::Open)->click();
+    });
+}
+
+// Runs action at the first pass of an event loop in which condition holds: unlike when, this
+// reaches every pump of a folder scan, not only those that last a timer's interval.
+inline void atPumpWhere(std::function<bool()> condition, std::function<void()> action)
+{
+    stepWhen(0, std::move(condition), std::move(action));
+}
+
+// Counts, and answers with Cancel, every modal box or dialog that comes up while it lives: a step
+// that must show none can then fail instead of waiting for an answer.
+class UnexpectedModals {
+public:
+    UnexpectedModals()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            ++m_count;
+            dialog->reject();
+        });
+        m_timer.start();
+    }
+    int count() const { return m_count; }
+
+private:
+    QTimer m_timer;
+    int m_count = 0;
+};
 
 }  // namespace quillet::testing
