@@ -83,8 +83,14 @@ long statusKiB(const char* field)
 // before each step, so the baselines' own buffers (released before) never count as the engine's.
 void resetPeak()
 {
-    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Gives the baselines' released buffers back to the system. Only then: memory the engine releases
+// stays with the process, as it would in the program, and the next step reuses it without faults.
+void releaseBaseline()
+{
+    malloc_trim(0);
 }
 
 double peakMiB() { return statusKiB("VmHWM") / 1024.0; }
@@ -197,6 +203,7 @@ int runSize(const std::string& tree, std::size_t expected, int repeats, ListView
     for (int run = 0; run <= repeats; ++run) {
         std::size_t walked = 0;
         const double walk = timeBaseline([&] { walked = bench::readdirWalk(tree).size(); });
+        releaseBaseline();
         clearFileList(list);
         listViewDeleteAllRows(view);
         const Timing scanned = timeStep([&] { addFolderFiles(command, tree); });
@@ -243,6 +250,7 @@ int runSize(const std::string& tree, std::size_t expected, int repeats, ListView
                 return 1;
             }
         }
+        releaseBaseline();
 
         const Timing renamed = timeStep([&] { onToolbarButtonClicked(window, renameItem); });
         std::size_t succeeded = 0;
