@@ -174,10 +174,10 @@ std::size_t prepareTree(const std::string& tree, std::size_t files, bool keep)
     }
     std::filesystem::remove(marker);
     bench::removeTree(tree);
-    bench::TreeSpec spec;
-    spec.files = files;
-    spec.folders = std::max<std::size_t>(1, files / 100);
-    const auto generated = bench::generateTree(tree, spec);
+    bench::TreeShape shape;
+    shape.files = files;
+    shape.folders = std::max<std::size_t>(1, files / 100);
+    const auto generated = bench::generateTree(tree, shape);
     std::ofstream(marker) << generated.listedFiles;
     return generated.listedFiles;
 }

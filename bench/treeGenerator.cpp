@@ -49,16 +49,16 @@ void writeFile(const std::filesystem::path& path, std::size_t number)
 
 }  // namespace
 
-GeneratedTree generateTree(const std::string& root, const TreeSpec& spec)
+GeneratedTree generateTree(const std::string& root, const TreeShape& shape)
 {
     namespace fs = std::filesystem;
     if (fs::exists(root))
         throw std::runtime_error(root + " exists already");
-    std::mt19937 random(spec.seed);
+    std::mt19937 random(shape.seed);
 
     // Folders two levels deep: root/组N/文件夹M, about ten sub-folders per group.
     std::vector<fs::path> folders;
-    const std::size_t folderCount = spec.folders == 0 ? 1 : spec.folders;
+    const std::size_t folderCount = shape.folders == 0 ? 1 : shape.folders;
     for (std::size_t index = 0; index < folderCount; ++index) {
         fs::path folder = fs::path(root) / ("组" + std::to_string(index / 10)) / ("文件夹 " + std::to_string(index));
         fs::create_directories(folder);
@@ -66,14 +66,14 @@ GeneratedTree generateTree(const std::string& root, const TreeSpec& spec)
     }
 
     GeneratedTree tree;
-    for (std::size_t number = 0; number < spec.files; ++number) {
+    for (std::size_t number = 0; number < shape.files; ++number) {
         writeFile(folders[number % folders.size()] / fileName(random, number), number);
         ++tree.listedFiles;
     }
 
     const fs::path dotFolder = fs::path(root) / ".缓存";
     fs::create_directories(dotFolder);
-    for (std::size_t number = 0; number < spec.dotFolderFiles; ++number) {
+    for (std::size_t number = 0; number < shape.dotFolderFiles; ++number) {
         writeFile(dotFolder / ("cache" + std::to_string(number) + ".bin"), number);
         ++tree.skippedFiles;
     }

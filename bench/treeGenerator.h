@@ -8,7 +8,7 @@ namespace quillet::bench {
 
 /// A generated folder tree: files spread over folders two levels deep, with Chinese, ASCII and mixed
 /// names, spaces, names without extension, dot files, and one dot folder whose files a scan skips.
-struct TreeSpec {
+struct TreeShape {
     std::size_t files = 10'000;
     std::size_t folders = 100;
     std::size_t dotFolderFiles = 1'000;
@@ -21,7 +21,7 @@ struct GeneratedTree {
 };
 
 /// Writes the tree under root (which must not exist yet); file contents are a few bytes each.
-GeneratedTree generateTree(const std::string& root, const TreeSpec& spec);
+GeneratedTree generateTree(const std::string& root, const TreeShape& shape);
 
 /// Removes a tree written by generateTree.
 void removeTree(const std::string& root);

@@ -20,14 +20,23 @@ public:
     void addButtonState(int item, int flags) override
     {
         states[item] |= flags;
-        log.push_back("+" + std::to_string(item) + "/" + std::to_string(flags));
+        log.push_back(entry('+', item, flags));
     }
     void removeButtonState(int item, int flags) override
     {
         states[item] &= ~flags;
-        log.push_back("-" + std::to_string(item) + "/" + std::to_string(flags));
+        log.push_back(entry('-', item, flags));
     }
     int buttonState(int item) const override { return states[item]; }
+
+    static std::string entry(char change, int item, int flags)
+    {
+        std::string text(1, change);
+        text += std::to_string(item);
+        text += '/';
+        text += std::to_string(flags);
+        return text;
+    }
 
     bool allDisabled() const
     {
