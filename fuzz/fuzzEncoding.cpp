@@ -1,5 +1,6 @@
-// Conversions: UTF-8 that converts comes back unchanged; a text that converts to UTF-8 reaches a
-// fixed point after one more round; nothing is ever guessed.
+// Conversions: UTF-8 that converts comes back unchanged, and the exact text of a host name is just
+// that conversion; a text that converts to UTF-8 reaches a fixed point after one more round; nothing
+// is ever guessed.
 
 #include "fuzzCheck.h"
 #include "platform/encoding.h"
@@ -14,9 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
+    const auto exact = exactTextFromUtf8(bytes);
     if (const auto text = textFromUtf8(bytes)) {
         const auto back = textToUtf8(*text);
         FUZZ_CHECK(back && *back == bytes);
+        FUZZ_CHECK(exact == text);
+    } else {
+        FUZZ_CHECK(!exact);
     }
 
     if (const auto utf8 = textToUtf8(bytes)) {

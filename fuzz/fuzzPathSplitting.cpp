@@ -1,5 +1,6 @@
 // Path splitting: folder and name give back every path that does not end in a separator, the folder
-// ends in one, and a name is its stem, "." and its extension.
+// ends in one, a name is its stem, "." and its extension, and the extension is the last part of the
+// name's split at "." whenever it has two or more.
 
 #include "fuzzCheck.h"
 #include "renamer/pathSplitting.h"
@@ -38,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!endsInSeparator(name, pathSeparator) || name.empty());
 
     const Text extension = extensionOf(name);
+    for (const std::string_view text : {path, std::string_view(name)}) {
+        const TextList parts = splitText(text, ".");
+        const Text bySplit = text.empty() ? Text() : parts.size() < 2 ? Text(noExtensionMarker) : parts.back();
+        FUZZ_CHECK(extensionOf(text) == bySplit);
+    }
     if (name.empty()) {
         FUZZ_CHECK(extension.empty());
     } else if (extension != noExtensionMarker) {

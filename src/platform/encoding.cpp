@@ -1,8 +1,12 @@
 #include "encoding.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 #include <stdexcept>
+#include <utility>
 
 namespace quillet {
 
@@ -79,7 +83,108 @@ std::optional<std::string> convert(Conversion& conversion, std::string_view inpu
     return output;
 }
 
+// The text of each character of the basic plane as far as it has been met, packed as big-endian
+// bytes: a two-byte code in the top half, a four-byte code (its second byte a digit) whole.
+// Neither encoding keeps a state and both are read one character at a time from the start, so a
+// name leads back to itself exactly when each of its characters does on its own: the answer for a
+// character holds for every name. Every thread that fills an entry writes the same value.
+constexpr std::uint32_t notYetMet = 0;
+constexpr std::uint32_t notExact = 1;
+std::array<std::atomic<std::uint32_t>, 0x10000> basicPlaneTexts{};
+
+bool isDigit(unsigned char byte)
+{
+    return byte >= 0x30 && byte <= 0x39;
+}
+
+bool isLeadByte(unsigned char byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
+
+std::optional<Text> roundTripText(std::string_view utf8)
+{
+    std::optional<Text> text = textFromUtf8(utf8);
+    if (!text)
+        return std::nullopt;
+    const std::optional<std::string> back = textToUtf8(*text);
+    if (!back || *back != utf8)
+        return std::nullopt;
+    return text;
+}
+
+// Anything but a plain two- or four-byte code is left to the conversion of the whole name.
+std::uint32_t packedTextOf(std::string_view character)
+{
+    const std::optional<Text> text = roundTripText(character);
+    if (!text)
+        return notExact;
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>((*text)[at]); };
+    if (text->size() == 2 && isLeadByte(byte(0)) && !isDigit(byte(1)))
+        return std::uint32_t{byte(0)} << 24 | std::uint32_t{byte(1)} << 16;
+    if (text->size() == 4 && isLeadByte(byte(0)) && isDigit(byte(1)) && isLeadByte(byte(2)) && isDigit(byte(3)))
+        return std::uint32_t{byte(0)} << 24 | std::uint32_t{byte(1)} << 16 | std::uint32_t{byte(2)} << 8 | byte(3);
+    return notExact;
+}
+
+// The length of the well-formed UTF-8 sequence of two or three bytes at the start of the input,
+// and its code point; length 0 for anything else (ASCII, four bytes, ill-formed).
+std::pair<std::size_t, char32_t> basicPlaneCharacterAt(std::string_view utf8, std::size_t at)
+{
+    const auto byte = [&](std::size_t offset) { return static_cast<unsigned char>(utf8[at + offset]); };
+    const auto isTrail = [](unsigned char b) { return (b & 0xC0) == 0x80; };
+    const std::size_t left = utf8.size() - at;
+    const unsigned char lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF && left >= 2 && isTrail(byte(1)))
+        return {2, char32_t(lead & 0x1F) << 6 | (byte(1) & 0x3F)};
+    if (lead >= 0xE0 && lead <= 0xEF && left >= 3 && isTrail(byte(1)) && isTrail(byte(2))) {
+        const char32_t c = char32_t(lead & 0x0F) << 12 | char32_t(byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+        // Overlong forms and surrogates are no characters.
+        if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
+            return {0, 0};
+        return {3, c};
+    }
+    return {0, 0};
+}
+
 }  // namespace
+
+std::optional<Text> exactTextFromUtf8(std::string_view utf8)
+{
+    // Names longer than any host name allows, and every name with a character beyond the basic plane
+    // or an ill-formed byte, take the two conversions; the answer is the same either way.
+    constexpr std::size_t longestName = 1024;
+    if (utf8.size() > longestName)
+        return roundTripText(utf8);
+    // No character of the basic plane takes more than twice its UTF-8 length.
+    char buffer[2 * longestName];
+    std::size_t written = 0;
+    for (std::size_t at = 0; at < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+            buffer[written++] = utf8[at++];
+            continue;
+        }
+        const auto [length, c] = basicPlaneCharacterAt(utf8, at);
+        if (length == 0)
+            return roundTripText(utf8);
+        std::atomic<std::uint32_t>& entry = basicPlaneTexts[c];
+        std::uint32_t packed = entry.load(std::memory_order_relaxed);
+        if (packed == notYetMet) {
+            packed = packedTextOf(utf8.substr(at, length));
+            entry.store(packed, std::memory_order_relaxed);
+        }
+        if (packed == notExact)
+            return roundTripText(utf8);
+        buffer[written++] = static_cast<char>(packed >> 24);
+        buffer[written++] = static_cast<char>(packed >> 16);
+        if (isDigit(static_cast<unsigned char>(packed >> 16))) {
+            buffer[written++] = static_cast<char>(packed >> 8);
+            buffer[written++] = static_cast<char>(packed);
+        }
+        at += length;
+    }
+    return Text(buffer, written);
+}
 
 std::optional<std::string> textToUtf8(std::string_view text)
 {

@@ -22,18 +22,12 @@ bool matchesEveryName(std::string_view namePattern)
 
 // Host names become texts only when the text leads back to exactly the same bytes: a name that
 // came out differently would address some other file.
-std::optional<Text> exactTextOf(const std::string& hostName)
+std::optional<Text> exactTextOf(std::string&& hostName)
 {
     // Bytes below 0x80 are the same characters in both encodings: such a name leads back to itself.
     if (std::all_of(hostName.begin(), hostName.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
-        return hostName;
-    std::optional<Text> text = textFromUtf8(hostName);
-    if (!text)
-        return std::nullopt;
-    const std::optional<std::string> back = textToUtf8(*text);
-    if (!back || *back != hostName)
-        return std::nullopt;
-    return text;
+        return std::move(hostName);
+    return exactTextFromUtf8(hostName);
 }
 
 int attributesOf(const FolderEntry& entry)
@@ -49,6 +43,15 @@ bool passesFilter(int attributes, int attributeMask, bool filesOnly)
     if (filesOnly)
         return (attributes & fileAttributeDirectory) == 0;
     return (attributes & attributeMask) != 0;
+}
+
+// Whether a search with this filter over entries read before would meet a name that has gone.
+template <typename Entries>
+bool givesNameAgain(const Entries& entries, int attributeMask, bool filesOnly)
+{
+    return std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+        return entry.givenOut && passesFilter(entry.attributes, attributeMask, filesOnly);
+    });
 }
 
 std::string_view nameOf(std::string_view path)
@@ -112,7 +115,8 @@ bool renameOverPlaceholder(FileSystem& files, const std::string& source, const s
 
 Text findFileEntry(const Text& pattern, int attributeMask, bool filesOnly, FileSearch& search)
 {
-    if (!pattern.empty() && search.m_ranOut && pattern == search.m_pattern) {
+    if (!pattern.empty() && search.m_ranOut && pattern == search.m_pattern
+        && !givesNameAgain(search.m_entries, attributeMask, filesOnly)) {
         search.m_ranOut = false;
         search.m_next = 0;
         search.m_open = true;
@@ -130,11 +134,13 @@ Text findFileEntry(const Text& pattern, int attributeMask, bool filesOnly, FileS
         if (fileSystem().listFolder(*hostFolder, entries) != 0 && entries.empty())
             return {};
         const bool everyName = matchesEveryName(*hostPattern);
-        for (const FolderEntry& entry : entries) {
+        search.m_entries.reserve(entries.size());
+        for (FolderEntry& entry : entries) {
             if (!everyName && fnmatch(hostPattern->c_str(), entry.name.c_str(), FNM_NOESCAPE) != 0)
                 continue;
-            if (std::optional<Text> name = exactTextOf(entry.name))
-                search.m_entries.push_back({std::move(*name), attributesOf(entry)});
+            const int attributes = attributesOf(entry);
+            if (std::optional<Text> name = exactTextOf(std::move(entry.name)))
+                search.m_entries.push_back({std::move(*name), attributes});
         }
         search.m_pattern = pattern;
         search.m_open = true;
@@ -142,9 +148,11 @@ Text findFileEntry(const Text& pattern, int attributeMask, bool filesOnly, FileS
     if (!search.m_open)
         return {};
     while (search.m_next < search.m_entries.size()) {
-        const FileSearch::Entry& entry = search.m_entries[search.m_next++];
-        if (passesFilter(entry.attributes, attributeMask, filesOnly))
-            return entry.name;
+        FileSearch::Entry& entry = search.m_entries[search.m_next++];
+        if (passesFilter(entry.attributes, attributeMask, filesOnly)) {
+            entry.givenOut = true;
+            return std::move(entry.name);
+        }
     }
     search.m_open = false;
     search.m_ranOut = true;

@@ -15,7 +15,9 @@ inline constexpr int fileAttributeDirectory = 16;
 /// One running directory search. A search reads its folder's entries when it starts and keeps no
 /// descriptor open, so a deep scan holds none. A search that ran to its end keeps what it read for
 /// a search of the same pattern that follows at once in the same handle (a folder's file pass, then
-/// its folder pass): the folder is read once. closeFileSearch lets it go.
+/// its folder pass): the folder is read once, unless the second search would give a name that the
+/// first one gave already (each name is handed over, not copied), and then it is read afresh.
+/// closeFileSearch lets it go.
 class FileSearch {
 public:
     bool isOpen() const { return m_open; }
@@ -27,6 +29,7 @@ private:
     struct Entry {
         Text name;
         int attributes = 0;
+        bool givenOut = false;  // the name has gone to the caller
     };
     std::vector<Entry> m_entries;
     std::size_t m_next = 0;

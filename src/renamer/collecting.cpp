@@ -29,14 +29,14 @@ bool isOnDescent(const Descent& descent, const std::optional<FileIdentity>& fold
     return folder && std::find(descent.begin(), descent.end(), *folder) != descent.end();
 }
 
-void appendIfNew(FileList& list, const SharedText& folder, const Text& name)
+void appendIfNew(FileList& list, const SharedText& folder, Text name)
 {
     Text path = folder + name;
     if (isPathListed(list, path))
         return;
     FileRecord record;
-    record.oldName = name;
     record.extension = extensionOf(name);
+    record.oldName = std::move(name);
     record.fullPath = std::move(path);
     record.directory = folder;
     // The record is built afresh for every file, so the list may take it as it is.
@@ -60,7 +60,7 @@ ScanOutcome scanFolder(CommandContext& context, Text folder, Descent& descent)
     const SharedText directory(folder);
     FileSearch search;
     for (Text name = findFileEntry(pattern, 0, true, search); !name.empty(); name = findFileEntry({}, 0, true, search))
-        appendIfNew(context.fileRecords, directory, name);
+        appendIfNew(context.fileRecords, directory, std::move(name));
 
     ScanOutcome outcome = ScanOutcome::Finished;
     for (Text name = findFileEntry(pattern, fileAttributeDirectory, false, search); !name.empty();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace quillet {
 namespace {
@@ -40,6 +43,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, EncodingRoundTripTest, testing::Values(
     RoundTrip{"last code point", "\U0010FFFF", "\xE3\x32\x9A\x35"},
     RoundTrip{"mixed", "a/淺😀.txt", "a/\x9C\x5C\x94\x39\xFC\x36.txt"}));
 
+// The well-formed UTF-8 of a code point.
+std::string utf8Of(char32_t c)
+{
+    if (c < 0x80)
+        return {char(c)};
+    if (c < 0x800)
+        return {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
+    if (c < 0x10000)
+        return {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+    return {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+}
+
 // A file name must come back from its text exactly, or a renamed file could not be found again.
 TEST(Encoding, EveryEncodableCodePointRoundTrips)
 {
@@ -47,17 +62,7 @@ TEST(Encoding, EveryEncodableCodePointRoundTrips)
     for (char32_t c = 1; c <= 0x10FFFF; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF)
             continue;
-        std::string utf8;
-        if (c < 0x80) {
-            utf8 = {char(c)};
-        } else if (c < 0x800) {
-            utf8 = {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
-        } else if (c < 0x10000) {
-            utf8 = {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
-        } else {
-            utf8 = {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)),
-                    char(0x80 | (c & 0x3F))};
-        }
+        const std::string utf8 = utf8Of(c);
         const auto text = textFromUtf8(utf8);
         if (!text) {
             ++unencodable;
@@ -67,6 +72,70 @@ TEST(Encoding, EveryEncodableCodePointRoundTrips)
     }
     // Only the handful of private-use characters that glibc's GB18030 leaves out.
     EXPECT_LT(unencodable, 100);
+}
+
+// The text that a name converts to, when it converts back to exactly the same bytes.
+std::optional<Text> roundTrip(const std::string& utf8)
+{
+    const auto text = textFromUtf8(utf8);
+    if (!text || textToUtf8(*text) != utf8)
+        return std::nullopt;
+    return text;
+}
+
+// Every character of the basic plane and a sample of the others, and ill-formed neighbours
+// (overlong, surrogate, cut short), inside a name; twice, since the answer for a character is kept
+// after its first meeting.
+TEST(Encoding, ExactTextIsTheRoundTripForEveryCharacter)
+{
+    std::vector<std::string> names;
+    for (char32_t c = 1; c <= 0x10FFFF; c += c < 0x10000 ? 1 : 61) {
+        const std::string utf8 = utf8Of(c);
+        names.push_back("a" + utf8 + ".txt");
+        if (c < 0x10000 && c % 7 == 0) {
+            names.push_back(utf8.substr(0, utf8.size() - 1) + "x");
+            names.push_back("\xE0" + std::string{char(0x80 | (c >> 6 & 0x1F)), char(0x80 | (c & 0x3F))});
+        }
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& name : names)
+            ASSERT_EQ(exactTextFromUtf8(name), roundTrip(name)) << testing::PrintToString(name);
+    }
+}
+
+TEST(Encoding, ExactTextOfNamesIsTheRoundTrip)
+{
+    const std::pair<const char*, std::string> rows[] = {
+        {"empty", ""},
+        {"ASCII", "photo 01.jpg"},
+        {"GBK ideographs", "会议记录-notes 17.docx"},
+        {"character with 0x5C second byte", "淺.txt"},
+        {"Latin with accents", "Café déjà vu.mp3"},
+        {"Cyrillic and Greek", "Отчёт αβγ.pdf"},
+        {"full-width forms", "（草稿）１２３.txt"},
+        {"emoji among ideographs", "照片😀旅行.jpg"},
+        {"CJK extension B", "𠀀𠀁.txt"},
+        {"private use that GB18030 cannot hold", "a\uE78D.txt"},
+        {"private use that it can", "a\uE000.txt"},
+        {"noncharacters", "\uFFFE\uFFFF"},
+        {"last character of the plane before a surrogate", "\uD7FF"},
+        {"surrogate", "a\xED\xA0\x80"},
+        {"overlong", "a\xE0\x80\xAF"},
+        {"overlong two bytes", "\xC1\xBF"},
+        {"cut short", "照片\xE6\x97"},
+        {"lone continuation", "照\x80片"},
+        {"lead byte before ASCII", "\xE6" "a\x97"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+        {"byte 0xFF", "\xFF"},
+        {"very long ideographs", [] { std::string s; for (int i = 0; i < 600; ++i) s += "照"; return s; }()},
+        {"very long ideographs with one bad byte", [] { std::string s; for (int i = 0; i < 600; ++i) s += "照"; return s + "\xFF"; }()},
+        {"name at the host limit", [] { std::string s; for (int i = 0; i < 85; ++i) s += "\u0080"; return s; }()},
+    };
+    for (const auto& [what, utf8] : rows)
+        EXPECT_EQ(exactTextFromUtf8(utf8), roundTrip(utf8)) << what;
+    EXPECT_EQ(exactTextFromUtf8("淺.txt"), Text("\x9C\x5C.txt"));
+    EXPECT_EQ(exactTextFromUtf8("a\u0080"), Text("a\x81\x30\x81\x30"));
+    EXPECT_EQ(exactTextFromUtf8("a\xE0\x80\xAF"), std::nullopt);
 }
 
 TEST(Encoding, InvalidUtf8GivesNoText)

@@ -332,7 +332,9 @@ TEST(FindFileEntry, ReadsAFolderOnceForTwoPassesThatFollowEachOther)
         {"one pass after the other", [](FileSearch&) {}, 1},
         {"closed between", [](FileSearch& search) { closeFileSearch(search); }, 2},
         {"another pattern between", [&](FileSearch& search) { allEntries(folder.text() + "*.txt", 0, true, search); }, 3},
-        {"left part way", [&](FileSearch& search) { findFileEntry(pattern, 0, true, search); }, 2},
+        // The second file pass would give "a.txt" again, whose name went with the first: it reads
+        // afresh, and so does the folder pass after it, since that one was left part way.
+        {"left part way", [&](FileSearch& search) { EXPECT_EQ(findFileEntry(pattern, 0, true, search), "a.txt"); }, 3},
     };
     for (const Row& row : rows) {
         FaultyFileSystem files;
@@ -343,6 +345,46 @@ TEST(FindFileEntry, ReadsAFolderOnceForTwoPassesThatFollowEachOther)
             << row.what;
         EXPECT_EQ(files.callCount(FileOperation::ListFolder), row.reads) << row.what << "\n" << files.describeCalls();
         EXPECT_FALSE(search.isOpen()) << row.what;
+    }
+}
+
+// Names are handed over, not copied: a second search that would meet one again reads the folder
+// afresh and gives every name whole.
+TEST(FindFileEntry, ASecondPassGivesNamesTheFirstHandedOverWhole)
+{
+    TemporaryFolder folder;
+    folder.write("a.txt", "");
+    folder.write("中文名.txt", "");
+    folder.makeFolder("sub");
+    const Text pattern = folder.text() + "*.*";
+    const Text chinese = gbk("中文名.txt");
+    // Every entry that is no folder carries the archive attribute.
+    constexpr int archive = 32;
+    struct Pass {
+        int attributeMask;
+        bool filesOnly;
+    };
+    struct Row {
+        const char* what;
+        Pass first;
+        Pass second;
+        std::multiset<Text> secondGives;
+        int reads;
+    };
+    const Row rows[] = {
+        {"files, then folders", {0, true}, {fileAttributeDirectory, false}, {".", "..", "sub"}, 1},
+        {"files twice", {0, true}, {0, true}, {"a.txt", chinese}, 2},
+        {"files, then archived entries", {0, true}, {archive, false}, {"a.txt", chinese}, 2},
+        {"folders, then files", {fileAttributeDirectory, false}, {0, true}, {"a.txt", chinese}, 1},
+        {"folders twice", {fileAttributeDirectory, false}, {fileAttributeDirectory, false}, {".", "..", "sub"}, 2},
+    };
+    for (const Row& row : rows) {
+        FaultyFileSystem files;
+        FileSearch search;
+        allEntries(pattern, row.first.attributeMask, row.first.filesOnly, search);
+        EXPECT_EQ(asSet(allEntries(pattern, row.second.attributeMask, row.second.filesOnly, search)), row.secondGives)
+            << row.what;
+        EXPECT_EQ(files.callCount(FileOperation::ListFolder), row.reads) << row.what << "\n" << files.describeCalls();
     }
 }
 

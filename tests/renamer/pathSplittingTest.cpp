@@ -25,6 +25,15 @@ void PrintTo(const ExtensionCase& row, std::ostream* out)
     *out << testing::PrintToString(row.name) << " -> " << testing::PrintToString(row.extension);
 }
 
+// The rule as the split states it: the last part, when there are two or more.
+Text extensionBySplit(const Text& name)
+{
+    if (name.empty())
+        return {};
+    const TextList parts = splitText(name, ".");
+    return parts.size() < 2 ? Text("*") : parts.back();
+}
+
 class ExtensionOfTest : public testing::TestWithParam<ExtensionCase> {};
 
 TEST_P(ExtensionOfTest, GivesTheTextAfterTheLastDot)
@@ -32,6 +41,7 @@ TEST_P(ExtensionOfTest, GivesTheTextAfterTheLastDot)
     const ExtensionCase& row = GetParam();
     const Text extension = extensionOf(row.name);
     EXPECT_EQ(extension, row.extension) << "name: \"" << row.name << "\"";
+    EXPECT_EQ(extension, extensionBySplit(row.name)) << "name: \"" << row.name << "\"";
 
     // A new name keeps the extension because the name is its stem, ".", and extensionOf of it.
     if (!row.name.empty() && row.extension != "*" && !row.name.ends_with('.')) {
@@ -58,7 +68,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, ExtensionOfTest, testing::Values(
     ExtensionCase{lead80 + A + "." + B, B},
     ExtensionCase{emoji + "." + B, B},
     ExtensionCase{A + "." + extensionB, extensionB},
-    ExtensionCase{A + emoji + extensionB, "*"}));
+    ExtensionCase{A + emoji + extensionB, "*"},
+    ExtensionCase{"\x81", "*"},
+    ExtensionCase{A + ".\x81", "\x81"},
+    ExtensionCase{A + "." + B + "\x81", B + "\x81"},
+    ExtensionCase{A + ".\x81.", "\x81."},
+    ExtensionCase{A + "." + B + "\x81x.", B + "\x81x"},
+    ExtensionCase{A + "." + qian + "." + C, C},
+    ExtensionCase{A + "." + qian + ".", qian}));
 
 struct PathCase {
     Text path;
