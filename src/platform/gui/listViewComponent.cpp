@@ -6,7 +6,81 @@
 #include <QItemSelectionModel>
 #include <QMetaObject>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
 namespace quillet {
+
+namespace {
+
+// Lengths are written seven bits a byte, low bits first, so the usual cell's length takes one byte.
+std::size_t lengthBytes(std::size_t length)
+{
+    std::size_t bytes = 1;
+    for (; length >= 0x80; length >>= 7)
+        ++bytes;
+    return bytes;
+}
+
+char* putLength(char* out, std::size_t length)
+{
+    for (; length >= 0x80; length >>= 7)
+        *out++ = static_cast<char>((length & 0x7F) | 0x80);
+    *out++ = static_cast<char>(length);
+    return out;
+}
+
+std::size_t takeLength(const char* bytes, std::size_t& at)
+{
+    std::size_t length = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(bytes[at++]);
+        length |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if (byte < 0x80)
+            return length;
+    }
+}
+
+char* putCell(char* out, std::string_view text)
+{
+    out = putLength(out, text.size());
+    if (!text.empty())
+        std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
+// Below this, let-go blocks are not worth a pass over every row.
+constexpr std::size_t compactionFloor = 64 * 1024;
+
+}  // namespace
+
+ByteArena::~ByteArena()
+{
+    std::free(m_data);
+}
+
+void ByteArena::resize(std::size_t size)
+{
+    if (size > m_capacity) {
+        const std::size_t capacity = std::max({size, m_capacity * 2, std::size_t{4096}});
+        void* grown = std::realloc(m_data, capacity);
+        if (!grown)
+            throw std::bad_alloc();
+        m_data = static_cast<char*>(grown);
+        m_capacity = capacity;
+    }
+    m_size = size;
+}
+
+void ByteArena::swap(ByteArena& other) noexcept
+{
+    std::swap(m_data, other.m_data);
+    std::swap(m_size, other.m_size);
+    std::swap(m_capacity, other.m_capacity);
+}
 
 ListViewRows::ListViewRows(std::vector<QString> headers, QObject* parent)
     : QAbstractTableModel(parent), m_headers(std::move(headers))
@@ -17,18 +91,22 @@ ListViewRows::ListViewRows(std::vector<QString> headers, QObject* parent)
 void ListViewRows::clear()
 {
     beginResetModel();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    // Both keep their capacity: the next rebuild, usually of as many rows, then neither grows nor copies.
+    m_bytes.clear();
+    m_rowStarts.clear();
+    m_unusedBytes = 0;
     m_announced = 0;
     endResetModel();
 }
 
 int ListViewRows::insert(int position, const Text& caption)
 {
-    Row row;
-    row[0] = caption;
+    const std::size_t start = m_bytes.size();
+    m_bytes.resize(start + lengthBytes(caption.size()) + caption.size() + (columns - 1));
+    char* rest = putCell(m_bytes.data() + start, caption);
+    std::memset(rest, 0, columns - 1);
     if (position < 0 || position >= heldRows()) {
-        m_rows.push_back(std::move(row));
+        m_rowStarts.push_back(start);
         if (!m_announcementQueued) {
             m_announcementQueued = true;
             QMetaObject::invokeMethod(this, &ListViewRows::announcePendingRows, Qt::QueuedConnection);
@@ -38,7 +116,7 @@ int ListViewRows::insert(int position, const Text& caption)
     const bool announced = position < m_announced;
     if (announced)
         beginInsertRows({}, position, position);
-    m_rows.insert(m_rows.begin() + position, std::move(row));
+    m_rowStarts.insert(m_rowStarts.begin() + position, start);
     if (announced) {
         ++m_announced;
         endInsertRows();
@@ -46,22 +124,104 @@ int ListViewRows::insert(int position, const Text& caption)
     return position;
 }
 
+ListViewRows::CellPlace ListViewRows::placeOf(int row, int column) const
+{
+    const char* block = m_bytes.data() + m_rowStarts[static_cast<std::size_t>(row)];
+    CellPlace place{};
+    std::size_t at = 0;
+    for (int current = 0; current < columns; ++current) {
+        if (current == column)
+            place.begin = at;
+        const std::size_t length = takeLength(block, at);
+        at += length;
+        if (current == column)
+            place.end = at;
+    }
+    place.rowEnd = at;
+    return place;
+}
+
+std::string_view ListViewRows::cellBytes(int row, int column) const
+{
+    const char* block = m_bytes.data() + m_rowStarts[static_cast<std::size_t>(row)];
+    std::size_t at = 0;
+    for (int current = 0; current < column; ++current) {
+        const std::size_t length = takeLength(block, at);
+        at += length;
+    }
+    const std::size_t length = takeLength(block, at);
+    return {block + at, length};
+}
+
 void ListViewRows::setCell(int row, int column, const Text& text)
 {
     if (row < 0 || row >= heldRows() || column < 0 || column >= columns)
         return;
-    m_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+    const CellPlace place = placeOf(row, column);
+    const std::size_t start = m_rowStarts[static_cast<std::size_t>(row)];
+    if (start + place.rowEnd == m_bytes.size()) {
+        // The arena's last block, as is the row a rebuild has just appended: rewritten where it is,
+        // the cells after this one shifted to fit, so a rebuild leaves no let-go bytes behind.
+        const std::size_t oldCell = place.end - place.begin;
+        const std::size_t newCell = lengthBytes(text.size()) + text.size();
+        const std::size_t size = m_bytes.size() - oldCell + newCell;
+        if (newCell > oldCell)
+            m_bytes.resize(size);
+        char* block = m_bytes.data() + start;
+        std::memmove(block + place.begin + newCell, block + place.end, place.rowEnd - place.end);
+        putCell(block + place.begin, text);
+        if (newCell < oldCell)
+            m_bytes.resize(size);
+    } else {
+        moveRowToEnd(row, text, place);
+        compactIfMostlyUnused();
+    }
     if (row < m_announced) {
         const QModelIndex changed = index(row, column);
         Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
     }
 }
 
+void ListViewRows::moveRowToEnd(int row, std::string_view text, const CellPlace& place)
+{
+    const std::size_t to = m_bytes.size();
+    const std::size_t tail = place.rowEnd - place.end;
+    m_bytes.resize(to + place.begin + lengthBytes(text.size()) + text.size() + tail);
+    // Only now that the arena has grown, and perhaps moved, are its addresses taken.
+    const char* from = m_bytes.data() + m_rowStarts[static_cast<std::size_t>(row)];
+    char* out = m_bytes.data() + to;
+    std::memcpy(out, from, place.begin);
+    out = putCell(out + place.begin, text);
+    std::memcpy(out, from + place.end, tail);
+    m_rowStarts[static_cast<std::size_t>(row)] = to;
+    m_unusedBytes += place.rowEnd;
+}
+
+void ListViewRows::compactIfMostlyUnused()
+{
+    // Only once the let-go bytes outweigh the rest, so the copying stays in proportion to the writes.
+    if (m_unusedBytes < compactionFloor || m_unusedBytes * 2 < m_bytes.size())
+        return;
+    ByteArena compact;
+    compact.resize(m_bytes.size() - m_unusedBytes);
+    std::size_t to = 0;
+    for (int row = 0; row < heldRows(); ++row) {
+        std::uint64_t& start = m_rowStarts[static_cast<std::size_t>(row)];
+        const std::size_t length = placeOf(row, columns - 1).rowEnd;
+        std::memcpy(compact.data() + to, m_bytes.data() + start, length);
+        start = to;
+        to += length;
+    }
+    compact.resize(to);
+    m_bytes.swap(compact);
+    m_unusedBytes = 0;
+}
+
 Text ListViewRows::cell(int row, int column) const
 {
     if (row < 0 || row >= heldRows() || column < 0 || column >= columns)
         return {};
-    return m_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    return Text(cellBytes(row, column));
 }
 
 void ListViewRows::announcePendingRows()
@@ -89,7 +249,7 @@ QVariant ListViewRows::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= m_announced)
         return {};
     if (role == Qt::DisplayRole)
-        return displayText(cell(index.row(), index.column()));
+        return displayText(Text(cellBytes(index.row(), index.column())));
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     return {};

@@ -6,25 +6,52 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
-#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace quillet {
 
+/// A run of bytes that keeps its capacity when it is emptied. It grows with realloc, so the C
+/// library can move a large buffer's pages instead of copying them and holding both copies.
+/// Throws std::bad_alloc when memory runs out.
+class ByteArena {
+public:
+    ByteArena() = default;
+    ByteArena(const ByteArena&) = delete;
+    ByteArena& operator=(const ByteArena&) = delete;
+    ~ByteArena();
+
+    char* data() { return m_data; }
+    const char* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    /// Grows or shrinks to size bytes; bytes added are undefined.
+    void resize(std::size_t size);
+    void clear() { m_size = 0; }
+    void swap(ByteArena& other) noexcept;
+
+private:
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
 /// The rows of a list view: five texts each, kept as their bytes and converted only to be shown.
-/// Rows appended in one go are announced to the view once, when control is back in the event loop,
-/// so a rebuild of a million rows costs no signal per row.
+/// Every cell's bytes sit in one arena, a row's five cells side by side, each after its length, so a
+/// row costs its texts' bytes, a few length bytes and its start. Rows appended in one go are announced
+/// to the view once, when control is back in the event loop, so a rebuild of a million rows costs no
+/// signal per row.
 class ListViewRows : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     static constexpr int columns = 5;
-    using Row = std::array<Text, columns>;
 
     explicit ListViewRows(std::vector<QString> headers, QObject* parent = nullptr);
 
     /// Every row held, announced or not.
-    int heldRows() const { return static_cast<int>(m_rows.size()); }
+    int heldRows() const { return static_cast<int>(m_rowStarts.size()); }
     void clear();
     /// A new row showing caption in column 0, at position, or after the last row when position is
     /// negative or past the end. Returns its index.
@@ -41,8 +68,24 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    struct CellPlace {
+        std::size_t begin;  ///< where the cell's length starts, from the row's start
+        std::size_t end;    ///< just after the cell's last byte
+        std::size_t rowEnd;
+    };
+
+    std::string_view cellBytes(int row, int column) const;
+    CellPlace placeOf(int row, int column) const;
+    /// Gives the row a copy of its block at the arena's end, with text in the cell at place, and
+    /// lets the old block go.
+    void moveRowToEnd(int row, std::string_view text, const CellPlace& place);
+    /// Writes every row's block anew, in row order, once most of the arena is let-go blocks.
+    void compactIfMostlyUnused();
+
     std::vector<QString> m_headers;
-    std::vector<Row> m_rows;
+    ByteArena m_bytes;
+    std::vector<std::uint64_t> m_rowStarts;
+    std::size_t m_unusedBytes = 0;
     int m_announced = 0;
     bool m_announcementQueued = false;
 };
