@@ -147,6 +147,32 @@ std::pair<std::size_t, char32_t> basicPlaneCharacterAt(std::string_view utf8, st
     return {0, 0};
 }
 
+std::optional<std::string> wholeTextToUtf8(std::string_view text)
+{
+    thread_local Conversion toUtf8("UTF-8", "GB18030");
+    return convert(toUtf8, text);
+}
+
+// The UTF-8 of each two-byte character as far as it has been met: its length in the top byte, its
+// bytes below. A four-byte code always has an ASCII digit second, which no trail byte here is, and
+// the decoder keeps no state, so a text converts as its characters do one by one. A character that
+// does not convert on its own, or would take more than three bytes, leaves the whole text to iconv.
+constexpr unsigned char firstTrailByte = 0x40;
+constexpr unsigned char lastTrailByte = 0xFE;
+constexpr std::size_t trailBytes = lastTrailByte - firstTrailByte + 1;
+std::array<std::atomic<std::uint32_t>, (0xFE - 0x81 + 1) * trailBytes> twoByteTexts{};
+
+std::uint32_t packedUtf8Of(std::string_view character)
+{
+    const std::optional<std::string> utf8 = wholeTextToUtf8(character);
+    if (!utf8 || utf8->empty() || utf8->size() > 3)
+        return notExact;
+    std::uint32_t packed = static_cast<std::uint32_t>(utf8->size()) << 24;
+    for (std::size_t i = 0; i < utf8->size(); ++i)
+        packed |= std::uint32_t{static_cast<unsigned char>((*utf8)[i])} << (16 - 8 * i);
+    return packed;
+}
+
 }  // namespace
 
 std::optional<Text> exactTextFromUtf8(std::string_view utf8)
@@ -188,8 +214,36 @@ std::optional<Text> exactTextFromUtf8(std::string_view utf8)
 
 std::optional<std::string> textToUtf8(std::string_view text)
 {
-    thread_local Conversion toUtf8("UTF-8", "GB18030");
-    return convert(toUtf8, text);
+    std::optional<std::string> utf8(std::in_place);
+    // A two-byte character never takes more than three bytes of UTF-8.
+    utf8->resize(text.size() + text.size() / 2);
+    char* out = utf8->data();
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            *out++ = text[at++];
+            continue;
+        }
+        if (!isLeadByte(lead) || at + 1 == text.size())
+            return wholeTextToUtf8(text);
+        const auto trail = static_cast<unsigned char>(text[at + 1]);
+        if (trail < firstTrailByte || trail > lastTrailByte)
+            return wholeTextToUtf8(text);
+        std::atomic<std::uint32_t>& entry = twoByteTexts[(lead - 0x81) * trailBytes + (trail - firstTrailByte)];
+        std::uint32_t packed = entry.load(std::memory_order_relaxed);
+        if (packed == notYetMet) {
+            packed = packedUtf8Of(text.substr(at, 2));
+            entry.store(packed, std::memory_order_relaxed);
+        }
+        if (packed == notExact)
+            return wholeTextToUtf8(text);
+        const std::size_t length = packed >> 24;
+        for (std::size_t i = 0; i < length; ++i)
+            *out++ = static_cast<char>(packed >> (16 - 8 * i));
+        at += 2;
+    }
+    utf8->resize(static_cast<std::size_t>(out - utf8->data()));
+    return utf8;
 }
 
 std::optional<Text> textFromUtf8(std::string_view utf8)

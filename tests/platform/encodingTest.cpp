@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <iconv.h>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -171,6 +173,56 @@ TEST(Encoding, InvalidGb18030GivesNoText)
     };
     for (const auto& [what, text] : rows)
         EXPECT_EQ(textToUtf8(text), std::nullopt) << what;
+}
+
+// iconv over the whole text at once, apart from the program's own conversion, to hold it against.
+std::optional<std::string> plainUtf8Of(const Text& text)
+{
+    const iconv_t descriptor = iconv_open("UTF-8", "GB18030");
+    if (descriptor == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::string output(text.size() * 4 + 8, '\0');
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* out = output.data();
+    std::size_t outLeft = output.size();
+    const std::size_t result = iconv(descriptor, &in, &inLeft, &out, &outLeft);
+    iconv_close(descriptor);
+    if (result == static_cast<std::size_t>(-1))
+        return std::nullopt;
+    output.resize(output.size() - outLeft);
+    return output;
+}
+
+// Every two-byte code, alone and inside a name, and its ill-formed neighbours; twice, since the
+// answer for a character is kept after its first meeting.
+TEST(Encoding, TextToUtf8IsThePlainConversionForEveryTwoByteCode)
+{
+    std::vector<Text> texts;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const Text code{char(lead), char(trail)};
+            texts.push_back(code);
+            texts.push_back("a" + code + "\xB0\xA1.txt");
+            texts.push_back(code + code + "\x81");
+        }
+        const Text leadByte(1, char(lead));
+        texts.push_back(leadByte);
+        texts.push_back("\xB0\xA1" + leadByte);
+        for (const char after : {'\x00', '\x20', '\x3F', '\x7F', '\x80', '\xFF'})
+            texts.push_back("a" + leadByte + after + "b");
+        texts.push_back(leadByte + "\x30\x81\x30");
+        texts.push_back("\xB0\xA1" + leadByte + "\x30");
+    }
+    const Text others[] = {
+        "", "photo 01.jpg", "\x80", "a\xFF", "\xB0\xA1\x80", "\x81\x30\x81\x30",
+        "a\x9C\x5C\x94\x39\xFC\x36.txt", "\x84\x31\xA5\x30", "\xE3\x32\x9A\x36",
+    };
+    texts.insert(texts.end(), std::begin(others), std::end(others));
+    for (int round = 0; round < 2; ++round) {
+        for (const Text& text : texts)
+            ASSERT_EQ(textToUtf8(text), plainUtf8Of(text)) << testing::PrintToString(text);
+    }
 }
 
 TEST(Encoding, LongTextsConvertWhole)
