@@ -31,16 +31,13 @@ bool isOnDescent(const Descent& descent, const std::optional<FileIdentity>& fold
 
 void appendIfNew(FileList& list, const SharedText& folder, Text name)
 {
-    Text path = folder + name;
-    if (isPathListed(list, path))
-        return;
     FileRecord record;
+    record.fullPath = folder + name;
     record.extension = extensionOf(name);
     record.oldName = std::move(name);
-    record.fullPath = std::move(path);
     record.directory = folder;
-    // The record is built afresh for every file, so the list may take it as it is.
-    appendFileRecord(list, std::move(record));
+    // The path test and the append in one look-up: a listed path keeps its record, in its place.
+    list.appendIfPathNew(std::move(record));
 }
 
 ScanOutcome scanFolder(CommandContext& context, Text folder, Descent& descent)

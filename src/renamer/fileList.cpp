@@ -84,6 +84,22 @@ bool FileList::Index::insert(std::string_view key)
     return first;
 }
 
+bool FileList::Index::insertIfAbsent(std::string_view key)
+{
+    if ((m_used + 1) * 2 > m_slots.size())
+        grow();
+    const std::uint32_t hash = hashOf(key);
+    std::size_t at = home(hash);
+    for (; m_slots[at].data; at = (at + 1) & (m_slots.size() - 1)) {
+        const Slot& slot = m_slots[at];
+        if (slot.hash == hash && std::string_view(slot.data, slot.size) == key)
+            return false;
+    }
+    m_slots[at] = {key.data(), static_cast<std::uint32_t>(key.size()), hash};
+    ++m_used;
+    return true;
+}
+
 bool FileList::Index::erase(std::string_view key)
 {
     if (m_slots.empty())
@@ -181,6 +197,20 @@ void FileList::append(FileRecord&& record)
 {
     m_records.push_back(std::make_unique<FileRecord>(std::move(record)));
     indexRecord(*m_records.back());
+}
+
+bool FileList::appendIfPathNew(FileRecord&& record)
+{
+    // The index views the record's own bytes, so the record takes its place first and leaves again
+    // when its path is listed already.
+    m_records.push_back(std::make_unique<FileRecord>(std::move(record)));
+    const FileRecord& added = *m_records.back();
+    if (!m_paths.insertIfAbsent(added.fullPath)) {
+        m_records.pop_back();
+        return false;
+    }
+    indexRandomPart(added.newName);
+    return true;
 }
 
 void FileList::remove(int position)

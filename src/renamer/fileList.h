@@ -85,6 +85,9 @@ public:
     void append(const FileRecord& record);
     /// The record itself becomes the last one, for a caller that has no further use for it.
     void append(FileRecord&& record);
+    /// Appends record when no record's fullPath equals its own, and tells whether it did: the same
+    /// as isPathListed followed by append, with the path looked up once.
+    bool appendIfPathNew(FileRecord&& record);
     /// Releases the record at position; later ones move up. Out of range: nothing happens.
     void remove(int position);
     /// Releases every record.
@@ -111,6 +114,8 @@ private:
     public:
         /// True when no entry equal to key was there before.
         bool insert(std::string_view key);
+        /// Inserts key only when no equal entry is there; true when it did.
+        bool insertIfAbsent(std::string_view key);
         /// Takes out the entry that views key's own bytes (not merely equal ones). True when an
         /// entry equal to key is still there.
         bool erase(std::string_view key);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <random>
 #include <set>
@@ -210,9 +212,18 @@ TEST(FileListTest, IndexedAnswersMatchALinearWalk)
             const bool inRange = position >= 1 && position <= static_cast<int>(reference.size());
             if (operation < 3) {
                 FileRecord added = record(pathChoices[pick(pathChoices.size())], nameChoices[pick(nameChoices.size())]);
-                trace += "append " + added.fullPath + " " + added.newName + "; ";
-                list.append(added);
-                reference.push_back(added);
+                if (pick(2) == 0) {
+                    trace += "append " + added.fullPath + " " + added.newName + "; ";
+                    list.append(added);
+                    reference.push_back(added);
+                } else {
+                    trace += "appendIfPathNew " + added.fullPath + " " + added.newName + "; ";
+                    const bool listed = std::any_of(reference.begin(), reference.end(),
+                        [&](const FileRecord& held) { return held.fullPath == added.fullPath; });
+                    ASSERT_EQ(list.appendIfPathNew(FileRecord(added)), !listed) << "seed " << seed << ": " << trace;
+                    if (!listed)
+                        reference.push_back(added);
+                }
             } else if (operation < 5) {
                 trace += "remove " + std::to_string(position) + "; ";
                 list.remove(position);
