@@ -169,7 +169,11 @@ void closeFileSearch(FileSearch& search)
     search.m_open = false;
 }
 
-bool renameFile(const Text& source, const Text& target)
+namespace {
+
+// The routes of a rename. expected: only that file may be moved; moved: which file now bears the
+// target. Without either, the native route costs the rename alone.
+bool moveFile(const Text& source, const Text& target, const FileIdentity* expected, FileIdentity* moved)
 {
     if (source.empty() || target.empty() || nameHoldsWildcard(source) || nameHoldsWildcard(target))
         return false;
@@ -179,6 +183,21 @@ bool renameFile(const Text& source, const Text& target)
         return false;
 
     FileSystem& files = fileSystem();
+    FileIdentity found;
+    const bool sameName = *from == *to;
+    if (expected || moved || sameName) {
+        off_t size = 0;
+        if (files.identifyEntry(*from, found, size) != 0)
+            return false;
+        if (expected && found != *expected)
+            return false;
+        if (moved)
+            *moved = found;
+    }
+    // The file bears its target already; renaming it onto itself would only be refused.
+    if (sameName)
+        return true;
+
     int error = files.renameNoReplace(*from, *to);
     if (error == 0)
         return true;
@@ -189,8 +208,22 @@ bool renameFile(const Text& source, const Text& target)
     // the first one taken away.
     error = files.link(*from, *to);
     if (error == 0) {
-        if (files.unlink(*from) == 0)
+        // The old name goes only while it still names the file just linked. Another program may
+        // have put a new file there in between (an editor saving through a temporary file): the
+        // old name is then that file's and stays, and the new name keeps the version it replaced,
+        // which is not ours to delete. Where either cannot be told, both names stay: a second
+        // name of a file loses nothing, taking away the wrong one could.
+        FileIdentity stillThere;
+        FileIdentity linked;
+        off_t size = 0;
+        if (files.identifyEntry(*to, linked, size) != 0 || files.identifyEntry(*from, stillThere, size) != 0
+            || stillThere != linked)
+            return false;
+        if (files.unlink(*from) == 0) {
+            if (moved)
+                *moved = linked;
             return true;
+        }
         // The file still bears its old name; the new one goes again so it is not left doubled.
         files.unlink(*to);
         return false;
@@ -198,6 +231,26 @@ bool renameFile(const Text& source, const Text& target)
     if (error != EPERM && error != EOPNOTSUPP)
         return false;
     return renameOverPlaceholder(files, *from, *to);
+}
+
+}  // namespace
+
+bool renameFile(const Text& source, const Text& target)
+{
+    return moveFile(source, target, nullptr, nullptr);
+}
+
+std::optional<FileIdentity> renameFileTracked(const Text& source, const Text& target)
+{
+    FileIdentity moved;
+    if (!moveFile(source, target, nullptr, &moved))
+        return std::nullopt;
+    return moved;
+}
+
+bool renameFileIfStill(const Text& source, const Text& target, const FileIdentity& expected)
+{
+    return moveFile(source, target, &expected, nullptr);
 }
 
 std::optional<FileIdentity> folderIdentity(const Text& folder)

@@ -52,8 +52,15 @@ void closeFileSearch(FileSearch& search);
 
 /// Gives the file at source the path target, within the rules of MoveFile: true only when the file
 /// now bears target; never replaces an existing target; a failed call leaves the disk as it was.
-/// A source or target whose name holds "*" or "?" is refused.
+/// A source or target whose name holds "*" or "?" is refused. A file asked to take the path it has
+/// already bears it: true, and nothing changes.
 bool renameFile(const Text& source, const Text& target);
+/// renameFile, and which file now bears target: the one found at source just before the rename.
+/// None when the rename failed.
+std::optional<FileIdentity> renameFileTracked(const Text& source, const Text& target);
+/// renameFile only for the file expected: when source leads to another file, or to none, nothing
+/// changes and the result is false.
+bool renameFileIfStill(const Text& source, const Text& target, const FileIdentity& expected);
 
 /// The identity of the folder that a path leads to (links followed); none when it cannot be read.
 std::optional<FileIdentity> folderIdentity(const Text& folder);

@@ -260,6 +260,8 @@ int FileList::distinctPoolParts(int characters) const
 void FileList::setNewName(int position, Text newName)
 {
     FileRecord& record = recordAt(position);
+    if (record.newName != newName)
+        record.renamedFile.reset();
     unindexRandomPart(record.newName);
     record.newName = std::move(newName);
     indexRandomPart(record.newName);
@@ -276,6 +278,11 @@ void FileList::setFullPath(int position, Text fullPath)
 void FileList::setStatus(int position, RenameStatus status)
 {
     recordAt(position).status = status;
+}
+
+void FileList::setRenamedFile(int position, std::optional<FileIdentity> file)
+{
+    recordAt(position).renamedFile = file;
 }
 
 void appendFileRecord(FileList& list, const FileRecord& record) { list.append(record); }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/fileSystem.h"
 #include "platform/text.h"
 
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -62,6 +64,10 @@ struct FileRecord {
     Text fullPath;         ///< where the file is now, as far as the program knows; the key of the list
     SharedText directory;  ///< the folder that holds the file, ending in the separator
     RenameStatus status = RenameStatus::NotProcessed;
+    /// The file that this program gave newName for this record, while it is meant to bear it: set by
+    /// a rename that happened, gone with an undo that happened or with a newName that changes. An
+    /// undo moves only this file, so no other file can be given this record's old name.
+    std::optional<FileIdentity> renamedFile = std::nullopt;
 };
 
 /// The random part of a planned name: its bytes before the first "."; "" for "".
@@ -102,9 +108,11 @@ public:
     /// How many distinct random parts of that many pool characters the records' newNames hold.
     int distinctPoolParts(int characters) const;
 
+    /// A different newName lets go of renamedFile: the file bears the earlier name, not this one.
     void setNewName(int position, Text newName);
     void setFullPath(int position, Text fullPath);
     void setStatus(int position, RenameStatus status);
+    void setRenamedFile(int position, std::optional<FileIdentity> file);
 
 private:
     // Views of texts held by the records, equal ones allowed; each entry leaves by the very bytes it

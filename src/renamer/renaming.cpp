@@ -3,6 +3,9 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 
+#include <optional>
+#include <utility>
+
 namespace quillet {
 
 namespace {
@@ -15,14 +18,32 @@ bool refuseEmptyList(CommandContext& context)
     return true;
 }
 
-// One file from one name of its folder to another; fullPath follows only what the disk has done.
-void moveWithinFolder(FileList& list, int position, const Text& fromName, const Text& toName)
+// The record's file from its old name to its planned one. fullPath follows only what the disk has
+// done, and the record keeps which file it moved, for the undo.
+void renameRecord(FileList& list, int position)
 {
     const FileRecord& record = list.at(position);
-    Text target = record.directory + toName;
-    if (renameFile(record.directory + fromName, target)) {
+    Text target = record.directory + record.newName;
+    if (const std::optional<FileIdentity> moved = renameFileTracked(record.directory + record.oldName, target)) {
         list.setStatus(position, RenameStatus::Succeeded);
         list.setFullPath(position, std::move(target));
+        list.setRenamedFile(position, moved);
+    } else {
+        list.setStatus(position, RenameStatus::Failed);
+    }
+}
+
+// The old name goes back only to the file that the rename gave the planned name for this record.
+// Whatever else bears that name now (after a new preview, another record's file, a file another
+// program put there) is left alone and the record fails.
+void undoRecord(FileList& list, int position)
+{
+    const FileRecord& record = list.at(position);
+    Text target = record.directory + record.oldName;
+    if (record.renamedFile && renameFileIfStill(record.directory + record.newName, target, *record.renamedFile)) {
+        list.setStatus(position, RenameStatus::Succeeded);
+        list.setFullPath(position, std::move(target));
+        list.setRenamedFile(position, std::nullopt);
     } else {
         list.setStatus(position, RenameStatus::Failed);
     }
@@ -40,8 +61,7 @@ void renameAllFiles(CommandContext& context)
     for (int position = 1; position <= count; ++position) {
         if (list.at(position).newName.empty())
             planNewName(list, position, range.shortest, range.longest);
-        const FileRecord& record = list.at(position);
-        moveWithinFolder(list, position, record.oldName, record.newName);
+        renameRecord(list, position);
     }
     refreshFileList(list, context.listView);
     context.desktop.showMessageBox(gbk("重命名全部完成！"), MessageBoxNotice, gbk("完成"));
@@ -54,10 +74,9 @@ void undoAllRenames(CommandContext& context)
     FileList& list = context.fileRecords;
     const int count = list.count();
     for (int position = 1; position <= count; ++position) {
-        const FileRecord& record = list.at(position);
-        if (record.newName.empty())
+        if (list.at(position).newName.empty())
             continue;
-        moveWithinFolder(list, position, record.newName, record.oldName);
+        undoRecord(list, position);
     }
     refreshFileList(list, context.listView);
     context.desktop.showMessageBox(gbk("撤销全部完成！"), MessageBoxNotice, gbk("完成"));

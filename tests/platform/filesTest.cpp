@@ -7,10 +7,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace quillet {
 namespace {
@@ -28,7 +31,7 @@ void expectRenamedOrUntouched(bool renamed, const TemporaryFolder::Snapshot& bef
                               const std::string& target, const std::string& trace)
 {
     TemporaryFolder::Snapshot expected = before;
-    if (renamed) {
+    if (renamed && source != target) {
         ASSERT_TRUE(expected.count(source)) << trace;
         expected[target] = expected[source];
         expected.erase(source);
@@ -51,7 +54,8 @@ const std::vector<Situation> situations = {
     {"target name holds *", "a.txt", "新名字.*", false},
     {"target name holds ?", "a.txt", "新?.txt", false},
     {"source name holds ?", "what?.txt", "新名字.txt", false},
-    {"same name", "a.txt", "a.txt", false},
+    {"same name: it bears it already", "a.txt", "a.txt", true},
+    {"same name, no such file", "gone.txt", "gone.txt", false},
     {"target name too long", "a.txt", std::string(300, 'x') + ".txt", false},
 };
 
@@ -91,8 +95,14 @@ TEST(RenameFile, NeverReplacesDeletesOrLosesAFile)
 
                 const std::string trace = std::string(testing::nameOf(backend)) + ", " + situation.what + ", fault "
                                           + (error ? std::strerror(error) : "none") + "\n" + files.describeCalls();
-                expectRenamedOrUntouched(renamed, before, folder.snapshot(), situation.source, situation.target,
-                                         trace);
+                auto after = folder.snapshot();
+                // Where the layer cannot tell which file an old name leads to after the link, it
+                // keeps both names rather than risk taking away the only one.
+                if (!renamed && stage == FileOperation::IdentifyEntry && files.callCount(FileOperation::Link) > 0
+                    && files.callCount(FileOperation::Unlink) == 0 && !before.count(situation.target)
+                    && after.count(situation.target) && after.at(situation.target) == before.at(situation.source))
+                    after.erase(situation.target);
+                expectRenamedOrUntouched(renamed, before, after, situation.source, situation.target, trace);
                 if (error == 0) {
                     EXPECT_EQ(renamed, situation.succeeds) << trace;
                 }
@@ -146,6 +156,72 @@ TEST(RenameFile, LeavesAFileThatAppearsAtTheTargetMidWay)
         EXPECT_FALSE(renameFile(folder.text("a.txt"), folder.text("新名字.txt"))) << testing::nameOf(backend) << files.describeCalls();
         EXPECT_EQ(folder.read("新名字.txt"), "theirs\n");
         EXPECT_EQ(folder.read("a.txt"), "contents of a\n");
+    }
+}
+
+// An editor saves through a temporary file and a rename: the old name then leads to the new
+// version. Between our link and our unlink that must not be taken for our file.
+TEST(RenameFile, KeepsANewVersionSavedUnderTheOldNameMidWay)
+{
+    TemporaryFolder folder;
+    fillFolder(folder);
+    FaultyFileSystem files;
+    files.imitate(HostKind::WithoutRenameNoReplace);
+    bool linked = false;
+    bool saved = false;
+    files.beforeCall = [&](FileOperation operation, const std::string&) {
+        if (linked && !saved) {
+            saved = true;
+            folder.write("a.txt.tmp", "the new version\n");
+            std::filesystem::rename(folder.hostPath("a.txt.tmp"), folder.hostPath("a.txt"));
+        }
+        linked = linked || operation == FileOperation::Link;
+    };
+
+    EXPECT_FALSE(renameFile(folder.text("a.txt"), folder.text("新名字.txt"))) << files.describeCalls();
+    ASSERT_TRUE(saved) << files.describeCalls();
+    EXPECT_EQ(folder.read("a.txt"), "the new version\n") << TemporaryFolder::describe(folder.snapshot());
+    // The version it replaced keeps the second name: nothing of either is lost.
+    EXPECT_EQ(folder.read("新名字.txt"), "contents of a\n") << TemporaryFolder::describe(folder.snapshot());
+    EXPECT_EQ(folder.read("b.txt"), "contents of b\n");
+}
+
+FileIdentity identityOf(const std::string& hostPath)
+{
+    struct stat status {};
+    EXPECT_EQ(lstat(hostPath.c_str(), &status), 0) << hostPath;
+    return {status.st_dev, status.st_ino};
+}
+
+// The rename that keeps which file it moved, and the one that moves only that file.
+TEST(RenameFile, TellsWhichFileItMovedAndMovesOnlyThatOneBack)
+{
+    for (const HostKind backend : allHostKinds) {
+        TemporaryFolder folder;
+        fillFolder(folder);
+        FaultyFileSystem files;
+        files.imitate(backend);
+        const FileIdentity a = identityOf(folder.hostPath("a.txt"));
+        const std::string trace = std::string(testing::nameOf(backend)) + "\n";
+
+        EXPECT_EQ(renameFileTracked(folder.text("a.txt"), folder.text("新名字.txt")), a) << trace << files.describeCalls();
+        EXPECT_EQ(renameFileTracked(folder.text("a.txt"), folder.text("别的.txt")), std::nullopt) << trace;
+        EXPECT_EQ(renameFileTracked(folder.text("b.txt"), folder.text("新名字.txt")), std::nullopt) << trace;
+
+        // Someone else's file under the name: it stays, and so does ours elsewhere.
+        std::filesystem::rename(folder.hostPath("新名字.txt"), folder.hostPath("moved.txt"));
+        folder.write("新名字.txt", "someone else's\n");
+        const auto before = folder.snapshot();
+        EXPECT_FALSE(renameFileIfStill(folder.text("新名字.txt"), folder.text("a.txt"), a)) << trace;
+        EXPECT_EQ(folder.snapshot(), before) << trace << TemporaryFolder::describe(folder.snapshot());
+
+        std::filesystem::remove(folder.hostPath("新名字.txt"));
+        std::filesystem::rename(folder.hostPath("moved.txt"), folder.hostPath("新名字.txt"));
+        EXPECT_FALSE(renameFileIfStill(folder.text("gone.txt"), folder.text("a.txt"), a)) << trace;
+        EXPECT_TRUE(renameFileIfStill(folder.text("新名字.txt"), folder.text("a.txt"), a)) << trace << files.describeCalls();
+        EXPECT_EQ(folder.read("a.txt"), "contents of a\n");
+        EXPECT_EQ(identityOf(folder.hostPath("a.txt")), a);
+        EXPECT_FALSE(folder.exists("新名字.txt"));
     }
 }
 

@@ -10,7 +10,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
+#include <string>
+
+#include <sys/stat.h>
 
 namespace quillet {
 namespace {
@@ -246,15 +251,160 @@ TEST_P(RenamingTest, ReadsTheLengthsOnceBeforeTheFirstRecord)
     EXPECT_EQ(boxes.reads, 2) << "read even when every record has its name";
 }
 
-INSTANTIATE_TEST_SUITE_P(OnEveryKindOfFileSystem, RenamingTest, ::testing::ValuesIn(testing::allHostKinds),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case HostKind::Native: return "Native";
-                             case HostKind::WithoutRenameNoReplace: return "WithoutRenameNoReplace";
-                             case HostKind::WithoutRenameNoReplaceOrHardLinks: return "WithoutHardLinksEither";
-                             }
-                             return "Unknown";
-                         });
+std::string testNameOf(const ::testing::TestParamInfo<HostKind>& info)
+{
+    switch (info.param) {
+    case HostKind::Native: return "Native";
+    case HostKind::WithoutRenameNoReplace: return "WithoutRenameNoReplace";
+    case HostKind::WithoutRenameNoReplaceOrHardLinks: return "WithoutHardLinksEither";
+    }
+    return "Unknown";
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryKindOfFileSystem, RenamingTest, ::testing::ValuesIn(testing::allHostKinds), testNameOf);
+
+// A hundred and fifty files, each with its own contents and followed by its inode, so a file that
+// ends up under another file's name is seen whatever the names say.
+class UndoFollowsFilesTest : public ::testing::TestWithParam<HostKind> {
+public:
+    static constexpr int fileCount = 150;
+
+    struct Place {
+        std::string name;
+        ino_t inode = 0;
+    };
+
+    UndoFollowsFilesTest()
+    {
+        files.imitate(GetParam());
+        for (int i = 0; i < fileCount; ++i) {
+            const std::string name = "IMG_" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + ".jpg";
+            folder.write(name, contentsOf(i));
+            start[contentsOf(i)] = {name, inodeOf(name)};
+        }
+        addFolderFiles(world.context, folder.text());
+        world.boxes.minimum = "1";
+        world.boxes.maximum = "1";
+    }
+
+    static std::string contentsOf(int i) { return "photo #" + std::to_string(i); }
+    ino_t inodeOf(const std::string& name) const
+    {
+        struct stat status {};
+        return lstat(folder.hostPath(name).c_str(), &status) == 0 ? status.st_ino : 0;
+    }
+
+    // Every file by its contents: where it is and which inode it has.
+    std::map<std::string, Place> places() const
+    {
+        std::map<std::string, Place> result;
+        for (const auto& [name, contents] : folder.snapshot())
+            result[contents] = {name, inodeOf(name)};
+        return result;
+    }
+
+    // The record's own file: the one that bore its old name when it was listed.
+    std::string contentsOfRecord(int position) const
+    {
+        const std::string oldName = textToUtf8(world.list.at(position).oldName).value();
+        for (const auto& [contents, place] : start)
+            if (place.name == oldName)
+                return contents;
+        return {};
+    }
+
+    // Nothing lost, doubled or copied; each undo that reports "操作完成！" gave that very file its
+    // own old name back, and every other file stayed where it was.
+    void undoAndCheck(const std::map<std::string, Place>& before)
+    {
+        undoAllRenames(world.context);
+        const auto after = places();
+        std::string problems;
+        for (const auto& [contents, place] : before) {
+            if (!after.count(contents))
+                problems += "  lost: " + contents + "\n";
+            else if (after.at(contents).inode != place.inode)
+                problems += "  another inode: " + contents + "\n";
+        }
+        if (after.size() != before.size())
+            problems += "  " + std::to_string(after.size()) + " files for " + std::to_string(before.size()) + "\n";
+        std::set<std::string> givenBack;
+        for (int position = 1; position <= world.list.count(); ++position) {
+            const FileRecord& record = world.list.at(position);
+            if (record.status != RenameStatus::Succeeded)
+                continue;
+            const std::string own = contentsOfRecord(position);
+            const std::string oldName = textToUtf8(record.oldName).value();
+            givenBack.insert(own);
+            if (!after.count(own) || after.at(own).name != oldName)
+                problems += "  record " + std::to_string(position) + " reports " + oldName + " given back, but "
+                            + oldName + " holds " + folder.read(oldName) + "\n";
+        }
+        for (const auto& [contents, place] : before)
+            if (!givenBack.count(contents) && after.count(contents) && after.at(contents).name != place.name)
+                problems += "  " + contents + " moved from " + place.name + " to " + after.at(contents).name
+                            + " with no record reporting it\n";
+        EXPECT_TRUE(problems.empty()) << testing::nameOf(GetParam()) << "\n" << problems << world.describe();
+    }
+
+    TemporaryFolder folder;
+    FaultyFileSystem files;
+    CommandWorld world;
+    std::map<std::string, Place> start;
+};
+
+TEST_P(UndoFollowsFilesTest, GivesAnOldNameBackOnlyToTheFileRenamedForIt)
+{
+    const struct {
+        const char* what;
+        std::function<void(UndoFollowsFilesTest&)> betweenRenameAndUndo;
+        bool everyUndoFails;
+    } sequences[] = {
+        {"nothing between", [](UndoFollowsFilesTest&) {}, false},
+        {"a new preview", [](UndoFollowsFilesTest& t) { previewNewNames(t.world.list, t.world.boxes, t.world.view); },
+         true},
+        {"rows deleted, then a new preview",
+         [](UndoFollowsFilesTest& t) {
+             for (int i = 0; i < 50; ++i)
+                 removeFileRecord(t.world.list, 1);
+             previewNewNames(t.world.list, t.world.boxes, t.world.view);
+         },
+         true},
+        {"another program swaps its own files in under the new names",
+         [](UndoFollowsFilesTest& t) {
+             for (int position = 1; position <= t.world.list.count(); position += 3) {
+                 const std::string name = textToUtf8(t.world.list.at(position).newName).value();
+                 std::filesystem::rename(t.folder.hostPath(name), t.folder.hostPath("kept aside " + std::to_string(position)));
+                 t.folder.write(name, "theirs #" + std::to_string(position));
+             }
+         },
+         false},
+    };
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(sequence.what);
+        // Back to the start for each sequence: the list afresh on the same files.
+        for (const auto& [contents, place] : places())
+            if (start.count(contents) == 0)
+                std::filesystem::remove(folder.hostPath(place.name));
+        for (const auto& [contents, place] : places())
+            if (place.name != start.at(contents).name)
+                std::filesystem::rename(folder.hostPath(place.name), folder.hostPath(start.at(contents).name));
+        world.list.clear();
+        addFolderFiles(world.context, folder.text());
+
+        previewNewNames(world.list, world.boxes, world.view);
+        renameAllFiles(world.context);
+        sequence.betweenRenameAndUndo(*this);
+        undoAndCheck(places());
+        if (sequence.everyUndoFails) {
+            for (int position = 1; position <= world.list.count(); ++position)
+                EXPECT_EQ(world.list.at(position).status, failed) << position << "\n" << world.describe();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryKindOfFileSystem, UndoFollowsFilesTest, ::testing::ValuesIn(testing::allHostKinds),
+                         testNameOf);
 
 TEST(RenamingEmptyList, RefusesWithOneErrorBoxAndNothingElse)
 {
