@@ -17,11 +17,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace quillet {
 namespace {
@@ -109,6 +112,7 @@ public:
         };
         buildTree();
         m_root = fs::canonical(m_folder.path());
+        m_expectedPlaces = filesByContents();
     }
     ~Soak() { setTickSource({}); }
     Soak(const Soak&) = delete;
@@ -141,6 +145,95 @@ private:
         }
         m_folder.makeLink("linkToSub", "sub");
         m_folder.makeLink("sub/deeper/loop", "../..");
+    }
+
+    enum class Pass { None, Rename, Undo };
+
+    // Where every file is, by its contents (each file holds its own), with its inode.
+    struct Place {
+        std::string path;
+        ino_t inode = 0;
+        friend bool operator==(const Place&, const Place&) = default;
+    };
+    using Places = std::map<std::string, Place>;
+
+    Places filesByContents() const
+    {
+        Places places;
+        std::error_code error;
+        for (fs::recursive_directory_iterator entry(m_root, error), end; entry != end; entry.increment(error)) {
+            if (!entry->is_regular_file(error) || entry->is_symlink(error))
+                continue;
+            struct stat status {};
+            lstat(entry->path().c_str(), &status);
+            const std::string path = entry->path().lexically_relative(m_root).string();
+            places[m_folder.read(path)] = {path, status.st_ino};
+        }
+        return places;
+    }
+
+    // The file each record was listed for: the one that bore its path when it came into the list.
+    void learnNewRecords()
+    {
+        std::map<const FileRecord*, std::string> known;
+        for (int position = 1; position <= m_list.count(); ++position) {
+            const FileRecord* record = &m_list.at(position);
+            const auto found = m_fileOfRecord.find(record);
+            if (found != m_fileOfRecord.end() && found->second.first == physical(record->directory, record->oldName)) {
+                known.insert({record, found->second.second});
+                continue;
+            }
+            const std::string place = physical(record->directory, fileNameOf(record->fullPath));
+            for (const auto& [contents, where] : m_expectedPlaces)
+                if (where.path == place)
+                    known.insert({record, contents});
+        }
+        m_fileOfRecord.clear();
+        for (const auto& [record, contents] : known)
+            m_fileOfRecord[record] = {physical(record->directory, record->oldName), contents};
+    }
+
+    // Follows each file, not its name: a record that reports a move moved its own file, from where
+    // that file was to the name it reports; every other file is where it was, with the same inode.
+    std::string followFiles(Pass pass)
+    {
+        std::string problems;
+        if (pass != Pass::None) {
+            for (int position = 1; position <= m_list.count(); ++position) {
+                const FileRecord& record = m_list.at(position);
+                if (record.status != RenameStatus::Succeeded)
+                    continue;
+                const auto own = m_fileOfRecord.find(&record);
+                if (own == m_fileOfRecord.end())
+                    continue;
+                const std::string& contents = own->second.second;
+                const Text& from = pass == Pass::Rename ? record.oldName : record.newName;
+                const Text& to = pass == Pass::Rename ? record.newName : record.oldName;
+                Place& place = m_expectedPlaces[contents];
+                if (place.path != physical(record.directory, from)) {
+                    // The same file under the link's path, moved on by its other record.
+                    if (!movedByAnAlias(position))
+                        problems += "  record " + std::to_string(position) + " reports " + physical(record.directory, from)
+                                    + " moved, but its own file (" + contents + ") was at " + place.path + "\n";
+                    continue;
+                }
+                place.path = physical(record.directory, to);
+            }
+        }
+        const Places now = filesByContents();
+        for (const auto& [contents, place] : m_expectedPlaces) {
+            const auto found = now.find(contents);
+            if (found == now.end())
+                problems += "  the file " + contents + " is gone from " + place.path + "\n";
+            else if (!(found->second == place))
+                problems += "  the file " + contents + " should be at " + place.path + " (inode " + std::to_string(place.inode)
+                            + "), found at " + found->second.path + " (inode " + std::to_string(found->second.inode) + ")\n";
+        }
+        for (const auto& [contents, place] : now)
+            if (!m_expectedPlaces.count(contents))
+                problems += "  a file nobody made: " + place.path + " (" + contents + ")\n";
+        m_expectedPlaces = now;
+        return problems;
     }
 
     std::string freshContents() { return "contents #" + std::to_string(m_nextContents++); }
@@ -240,8 +333,6 @@ private:
             }
         };
     }
-
-    enum class Pass { None, Rename, Undo };
 
     bool oneStep()
     {
@@ -372,6 +463,9 @@ private:
         const std::string contents = freshContents();
         m_folder.write(place, contents);
         expected[place] = contents;
+        struct stat status {};
+        lstat((m_root / place).c_str(), &status);
+        m_expectedPlaces[contents] = {place, status.st_ino};
         m_action += " " + place;
     }
 
@@ -459,6 +553,8 @@ private:
             }
         }
 
+        problems += followFiles(pass);
+        learnNewRecords();
         problems += viewProblems();
         for (const int item : commandItems)
             if (m_toolBar.buttonState(item) & toolBarDisabledState)
@@ -536,6 +632,10 @@ private:
     bool m_listMayChange = false;
     // Where a reported move took a file from; a path leaves the set when a move fills it again.
     std::set<std::string> m_movedAway;
+    // Where each file must be, by its contents; and each record's own file, by the record's place
+    // in memory and its listed path.
+    Places m_expectedPlaces;
+    std::map<const FileRecord*, std::pair<std::string, std::string>> m_fileOfRecord;
 
     TemporaryFolder m_folder;
     fs::path m_root;
