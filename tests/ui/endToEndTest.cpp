@@ -5,11 +5,13 @@
 #include "platform/encoding.h"
 #include "renamer/randomNames.h"
 #include "support/temporaryFolder.h"
+#include "platform/gui/spinArrows.h"
 #include "ui/fileRecords.h"
 
 #include <QComboBox>
 #include <QListView>
 #include <QProcess>
+#include <QToolButton>
 #include <QWindow>
 
 #include <cstdio>
@@ -17,6 +19,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace quillet;
 using namespace quillet::testing;
@@ -195,6 +199,7 @@ private Q_SLOTS:
     void closingDuringScanEndsProgram();
     void closeDuringScanChild();
     void exitAsksOnce();
+    void undoAfterANewPreviewLeavesEveryFile();
 };
 
 void EndToEndTest::wholeJob()
@@ -677,6 +682,63 @@ void EndToEndTest::exitAsksOnce()
     QCOMPARE(seen.count, 2);
     QCOMPARE(afterOk->count(), 0);
     QVERIFY(!fileRecords);
+}
+
+// Each file of a folder by its contents: its name and inode, so a file that ends up under another
+// file's name is seen.
+std::map<std::string, std::pair<std::string, ino_t>> filesByContents(const TemporaryFolder& folder)
+{
+    std::map<std::string, std::pair<std::string, ino_t>> files;
+    for (const auto& [relative, contents] : folder.snapshot()) {
+        struct stat status {};
+        lstat(folder.hostPath(relative).c_str(), &status);
+        files[contents] = {relative, status.st_ino};
+    }
+    return files;
+}
+
+// Both length boxes down to 1 with their spin arrows, as a user sets them.
+void setBothLengthsToOne()
+{
+    for (SpinArrows* arrows : liveMainWindow()->findChildren<SpinArrows*>()) {
+        while (arrows->box()->text() != QStringLiteral("1"))
+            QTest::mouseClick(arrows->downArrow(), Qt::LeftButton);
+    }
+}
+
+// Preview, rename, preview again, undo, with one-character names: the second preview draws names
+// that other files bear since the rename, and the undo must not give those files this file's name.
+void EndToEndTest::undoAfterANewPreviewLeavesEveryFile()
+{
+    TemporaryFolder tree;
+    for (int i = 0; i < 150; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%03d.jpg", i);
+        tree.write(name, "photo #" + std::to_string(i));
+    }
+    std::map<std::string, std::pair<std::string, ino_t>> afterRename;
+    SeenBox seen;
+
+    const int code = runWithMainWindow([&] {
+        addFolder(hostString(tree));
+        setBothLengthsToOne();
+        clickToolItem(3);
+        runToNotice(4, "重命名全部完成！", seen);
+        QList<QStringList> rows = shownRows();
+        QCOMPARE(rows.size(), 150);
+        for (const QStringList& row : rows)
+            QVERIFY2(row[4] == done && row[2].size() == 5, qPrintable(describe(rows)));
+        afterRename = filesByContents(tree);
+
+        clickToolItem(3);
+        runToNotice(6, "撤销全部完成！", seen);
+        rows = shownRows();
+        for (const QStringList& row : rows)
+            QVERIFY2(row[4] == failed, qPrintable(describe(rows)));
+        unloadWindow(*liveMainWindow());
+    });
+    QCOMPARE(code, 0);
+    QVERIFY2(filesByContents(tree) == afterRename, qPrintable(describe(tree.snapshot())));
 }
 
 QTEST_MAIN(EndToEndTest)
