@@ -212,37 +212,53 @@ std::optional<Text> exactTextFromUtf8(std::string_view utf8)
     return Text(buffer, written);
 }
 
-std::optional<std::string> textToUtf8(std::string_view text)
+bool appendUtf8Of(std::string_view text, std::string& out)
 {
-    std::optional<std::string> utf8(std::in_place);
+    const std::size_t start = out.size();
     // A two-byte character never takes more than three bytes of UTF-8.
-    utf8->resize(text.size() + text.size() / 2);
-    char* out = utf8->data();
+    out.resize(start + text.size() + text.size() / 2);
+    char* write = out.data() + start;
     for (std::size_t at = 0; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
         if (lead < 0x80) {
-            *out++ = text[at++];
+            *write++ = text[at++];
             continue;
         }
-        if (!isLeadByte(lead) || at + 1 == text.size())
-            return wholeTextToUtf8(text);
-        const auto trail = static_cast<unsigned char>(text[at + 1]);
-        if (trail < firstTrailByte || trail > lastTrailByte)
-            return wholeTextToUtf8(text);
-        std::atomic<std::uint32_t>& entry = twoByteTexts[(lead - 0x81) * trailBytes + (trail - firstTrailByte)];
-        std::uint32_t packed = entry.load(std::memory_order_relaxed);
-        if (packed == notYetMet) {
-            packed = packedUtf8Of(text.substr(at, 2));
-            entry.store(packed, std::memory_order_relaxed);
+        std::uint32_t packed = notExact;
+        if (isLeadByte(lead) && at + 1 < text.size()) {
+            const auto trail = static_cast<unsigned char>(text[at + 1]);
+            if (trail >= firstTrailByte && trail <= lastTrailByte) {
+                std::atomic<std::uint32_t>& entry = twoByteTexts[(lead - 0x81) * trailBytes + (trail - firstTrailByte)];
+                packed = entry.load(std::memory_order_relaxed);
+                if (packed == notYetMet) {
+                    packed = packedUtf8Of(text.substr(at, 2));
+                    entry.store(packed, std::memory_order_relaxed);
+                }
+            }
         }
-        if (packed == notExact)
-            return wholeTextToUtf8(text);
+        if (packed == notExact) {
+            // Anything else (a four-byte character, an ill-formed byte) through iconv, whole.
+            out.resize(start);
+            const std::optional<std::string> whole = wholeTextToUtf8(text);
+            if (!whole)
+                return false;
+            out += *whole;
+            return true;
+        }
         const std::size_t length = packed >> 24;
         for (std::size_t i = 0; i < length; ++i)
-            *out++ = static_cast<char>(packed >> (16 - 8 * i));
+            *write++ = static_cast<char>(packed >> (16 - 8 * i));
         at += 2;
     }
-    utf8->resize(static_cast<std::size_t>(out - utf8->data()));
+    out.resize(static_cast<std::size_t>(write - out.data()));
+    return true;
+}
+
+std::optional<std::string> textToUtf8(std::string_view text)
+{
+    std::optional<std::string> utf8(std::in_place);
+    if (!appendUtf8Of(text, *utf8))
+        return std::nullopt;
     return utf8;
 }
 

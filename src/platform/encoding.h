@@ -11,6 +11,9 @@ namespace quillet {
 /// The UTF-8 form of a text, as the host's file names and Qt take it; empty when the bytes are not
 /// valid GB18030. Never a guessed text.
 std::optional<std::string> textToUtf8(std::string_view text);
+/// textToUtf8 appended to out, for a caller that builds host paths in a buffer of its own; false
+/// (and out as it was) when there is none.
+bool appendUtf8Of(std::string_view text, std::string& out);
 
 /// The text of a UTF-8 string; empty when the string is not valid UTF-8 or holds a character that
 /// GB18030 cannot encode.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,10 +63,56 @@ int PosixFileSystem::identify(const std::string& path, FileIdentity& identity)
     return 0;
 }
 
+PosixFileSystem::~PosixFileSystem()
+{
+    letGo();
+}
+
+void PosixFileSystem::holdFolders(bool hold)
+{
+    m_holding = hold;
+    if (!hold)
+        letGo();
+}
+
+void PosixFileSystem::letGo()
+{
+    if (m_held >= 0)
+        close(m_held);
+    m_held = -1;
+    m_heldPath.clear();
+}
+
+PosixFileSystem::Place PosixFileSystem::placeOf(const std::string& path)
+{
+    const auto separator = path.rfind('/');
+    if (!m_holding || separator == std::string::npos || separator + 1 == path.size())
+        return {AT_FDCWD, path.c_str()};
+    const std::string_view folder(path.data(), separator + 1);
+    if (folder != m_heldPath) {
+        letGo();
+        m_held = open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_held < 0)
+            return {AT_FDCWD, path.c_str()};  // the call by path tells what is wrong with it
+        m_heldPath = folder;
+    }
+    return {m_held, path.c_str() + separator + 1};
+}
+
+PosixFileSystem::Place PosixFileSystem::secondPlaceOf(const std::string& second) const
+{
+    const auto separator = second.rfind('/');
+    if (m_held < 0 || separator == std::string::npos || separator + 1 == second.size()
+        || std::string_view(second.data(), separator + 1) != m_heldPath)
+        return {AT_FDCWD, second.c_str()};
+    return {m_held, second.c_str() + separator + 1};
+}
+
 int PosixFileSystem::identifyEntry(const std::string& path, FileIdentity& identity, off_t& size)
 {
+    const Place place = placeOf(path);
     struct stat status {};
-    if (lstat(path.c_str(), &status) != 0)
+    if (fstatat(place.folder, place.name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     identity = {status.st_dev, status.st_ino};
     size = status.st_size;
@@ -74,22 +121,28 @@ int PosixFileSystem::identifyEntry(const std::string& path, FileIdentity& identi
 
 int PosixFileSystem::renameNoReplace(const std::string& source, const std::string& target)
 {
-    return errorOf(renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE));
+    const Place from = placeOf(source);
+    const Place to = secondPlaceOf(target);
+    return errorOf(renameat2(from.folder, from.name, to.folder, to.name, RENAME_NOREPLACE));
 }
 
 int PosixFileSystem::link(const std::string& source, const std::string& target)
 {
-    return errorOf(linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), 0));
+    const Place from = placeOf(source);
+    const Place to = secondPlaceOf(target);
+    return errorOf(linkat(from.folder, from.name, to.folder, to.name, 0));
 }
 
 int PosixFileSystem::unlink(const std::string& path)
 {
-    return errorOf(::unlink(path.c_str()));
+    const Place place = placeOf(path);
+    return errorOf(unlinkat(place.folder, place.name, 0));
 }
 
 int PosixFileSystem::createExclusive(const std::string& path, FileIdentity& identity)
 {
-    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const Place place = placeOf(path);
+    const int descriptor = openat(place.folder, place.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0)
         return errno;
     struct stat status {};
@@ -97,7 +150,7 @@ int PosixFileSystem::createExclusive(const std::string& path, FileIdentity& iden
     close(descriptor);
     if (error != 0) {
         // A placeholder whose identity is unknown could not be told from someone else's file later.
-        ::unlink(path.c_str());
+        unlinkat(place.folder, place.name, 0);
         return error;
     }
     identity = {status.st_dev, status.st_ino};
@@ -106,7 +159,9 @@ int PosixFileSystem::createExclusive(const std::string& path, FileIdentity& iden
 
 int PosixFileSystem::rename(const std::string& source, const std::string& target)
 {
-    return errorOf(std::rename(source.c_str(), target.c_str()));
+    const Place from = placeOf(source);
+    const Place to = secondPlaceOf(target);
+    return errorOf(renameat(from.folder, from.name, to.folder, to.name));
 }
 
 FileSystem& fileSystem()

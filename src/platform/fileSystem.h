@@ -42,11 +42,20 @@ public:
     virtual int createExclusive(const std::string& path, FileIdentity& identity) = 0;
     /// rename(2): replaces the target. Only ever used over a placeholder of the layer's own.
     virtual int rename(const std::string& source, const std::string& target) = 0;
+    /// While held, the file system may keep the folder of its last call open and reach that
+    /// folder's entries through it, so a run of calls in one folder looks its path up once; letting
+    /// go closes it.
+    virtual void holdFolders(bool hold) { (void)hold; }
 };
 
 /// The host's own file system.
 class PosixFileSystem : public FileSystem {
 public:
+    PosixFileSystem() = default;
+    ~PosixFileSystem() override;
+    PosixFileSystem(const PosixFileSystem&) = delete;
+    PosixFileSystem& operator=(const PosixFileSystem&) = delete;
+
     int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) override;
     int identify(const std::string& path, FileIdentity& identity) override;
     int identifyEntry(const std::string& path, FileIdentity& identity, off_t& size) override;
@@ -55,6 +64,23 @@ public:
     int unlink(const std::string& path) override;
     int createExclusive(const std::string& path, FileIdentity& identity) override;
     int rename(const std::string& source, const std::string& target) override;
+    void holdFolders(bool hold) override;
+
+private:
+    // Where a call reaches an entry: a folder descriptor (or AT_FDCWD) and the name within it.
+    struct Place {
+        int folder;
+        const char* name;
+    };
+    Place placeOf(const std::string& path);
+    // The second path of a call, after placeOf the first: through the same folder when it is the
+    // first one's.
+    Place secondPlaceOf(const std::string& second) const;
+    void letGo();
+
+    bool m_holding = false;
+    std::string m_heldPath;  // ends in "/"
+    int m_held = -1;
 };
 
 /// The file system that the file layer uses: the host's unless a test has put its own in place.

@@ -65,28 +65,23 @@ bool nameHoldsWildcard(std::string_view path)
     return nameOf(path).find_first_of("*?") != std::string_view::npos;
 }
 
-// A pass renames a folder's files one after another, so the folder's host form is kept from the
-// last call and only the name is converted. "/" is never part of a two- or four-byte character, so
-// the two halves convert alone exactly as they do together.
-std::optional<std::string> hostPathOf(const Text& path)
+// The host path of a folder's entry, in the caller's buffer. A pass renames a folder's files one
+// after another, so the folder's host form is kept from the last call and only the name is
+// converted. "/" is never part of a two- or four-byte character, so the two halves convert alone
+// exactly as they do together.
+bool hostPathOf(std::string_view folder, std::string_view name, std::string& out)
 {
     thread_local Text lastFolder;
     thread_local std::string lastHostFolder;
-    const auto separator = path.rfind('/');
-    if (separator == Text::npos)
-        return textToUtf8(path);
-    const std::string_view folder(path.data(), separator + 1);
     if (folder != lastFolder) {
         std::optional<std::string> hostFolder = textToUtf8(folder);
         if (!hostFolder)
-            return std::nullopt;
+            return false;
         lastFolder = folder;
         lastHostFolder = std::move(*hostFolder);
     }
-    const std::optional<std::string> hostName = textToUtf8(std::string_view(path).substr(separator + 1));
-    if (!hostName)
-        return std::nullopt;
-    return lastHostFolder + *hostName;
+    out.assign(lastHostFolder);
+    return appendUtf8Of(name, out);
 }
 
 // Where the file system has no hard links: a target of our own, made where none was, taken over by
@@ -171,23 +166,28 @@ void closeFileSearch(FileSearch& search)
 
 namespace {
 
-// The routes of a rename. expected: only that file may be moved; moved: which file now bears the
-// target. Without either, the native route costs the rename alone.
-bool moveFile(const Text& source, const Text& target, const FileIdentity* expected, FileIdentity* moved)
+// The routes of a rename of a folder's entry from one name to another. expected: only that file
+// may be moved; moved: which file now bears the target. Without either, the native route costs the
+// rename alone.
+bool moveFile(std::string_view folder, std::string_view fromName, std::string_view toName, const FileIdentity* expected,
+              FileIdentity* moved)
 {
-    if (source.empty() || target.empty() || nameHoldsWildcard(source) || nameHoldsWildcard(target))
+    if (fromName.empty() || toName.empty() || nameHoldsWildcard(fromName) || nameHoldsWildcard(toName))
         return false;
-    const std::optional<std::string> from = hostPathOf(source);
-    const std::optional<std::string> to = hostPathOf(target);
-    if (!from || !to)
+    // Kept between calls, so a pass builds its paths without allocating.
+    thread_local std::string fromBuffer;
+    thread_local std::string toBuffer;
+    if (!hostPathOf(folder, fromName, fromBuffer) || !hostPathOf(folder, toName, toBuffer))
         return false;
+    const std::string& from = fromBuffer;
+    const std::string& to = toBuffer;
 
     FileSystem& files = fileSystem();
     FileIdentity found;
-    const bool sameName = *from == *to;
+    const bool sameName = fromName == toName;
     if (expected || moved || sameName) {
         off_t size = 0;
-        if (files.identifyEntry(*from, found, size) != 0)
+        if (files.identifyEntry(from, found, size) != 0)
             return false;
         if (expected && found != *expected)
             return false;
@@ -198,7 +198,7 @@ bool moveFile(const Text& source, const Text& target, const FileIdentity* expect
     if (sameName)
         return true;
 
-    int error = files.renameNoReplace(*from, *to);
+    int error = files.renameNoReplace(from, to);
     if (error == 0)
         return true;
     if (error != EINVAL && error != ENOSYS)
@@ -206,7 +206,7 @@ bool moveFile(const Text& source, const Text& target, const FileIdentity* expect
 
     // The file system does not take RENAME_NOREPLACE: a second name, made only where none is, then
     // the first one taken away.
-    error = files.link(*from, *to);
+    error = files.link(from, to);
     if (error == 0) {
         // The old name goes only while it still names the file just linked. Another program may
         // have put a new file there in between (an editor saving through a temporary file): the
@@ -216,41 +216,67 @@ bool moveFile(const Text& source, const Text& target, const FileIdentity* expect
         FileIdentity stillThere;
         FileIdentity linked;
         off_t size = 0;
-        if (files.identifyEntry(*to, linked, size) != 0 || files.identifyEntry(*from, stillThere, size) != 0
+        if (files.identifyEntry(to, linked, size) != 0 || files.identifyEntry(from, stillThere, size) != 0
             || stillThere != linked)
             return false;
-        if (files.unlink(*from) == 0) {
+        if (files.unlink(from) == 0) {
             if (moved)
                 *moved = linked;
             return true;
         }
         // The file still bears its old name; the new one goes again so it is not left doubled.
-        files.unlink(*to);
+        files.unlink(to);
         return false;
     }
     if (error != EPERM && error != EOPNOTSUPP)
         return false;
-    return renameOverPlaceholder(files, *from, *to);
+    return renameOverPlaceholder(files, from, to);
+}
+
+// A path as its folder, ending in the separator, and its name.
+std::pair<std::string_view, std::string_view> splitPath(std::string_view path)
+{
+    const auto separator = path.rfind('/');
+    if (separator == std::string_view::npos)
+        return {{}, path};
+    return {path.substr(0, separator + 1), path.substr(separator + 1)};
 }
 
 }  // namespace
 
 bool renameFile(const Text& source, const Text& target)
 {
-    return moveFile(source, target, nullptr, nullptr);
+    if (source.empty() || target.empty())
+        return false;
+    const auto [sourceFolder, sourceName] = splitPath(source);
+    const auto [targetFolder, targetName] = splitPath(target);
+    if (sourceFolder == targetFolder)
+        return moveFile(sourceFolder, sourceName, targetName, nullptr, nullptr);
+    // Another folder: the same rules, the target's folder given as part of its name.
+    return moveFile({}, source, target, nullptr, nullptr);
 }
 
-std::optional<FileIdentity> renameFileTracked(const Text& source, const Text& target)
+std::optional<FileIdentity> renameFileTracked(const Text& folder, const Text& fromName, const Text& toName)
 {
     FileIdentity moved;
-    if (!moveFile(source, target, nullptr, &moved))
+    if (!moveFile(folder, fromName, toName, nullptr, &moved))
         return std::nullopt;
     return moved;
 }
 
-bool renameFileIfStill(const Text& source, const Text& target, const FileIdentity& expected)
+bool renameFileIfStill(const Text& folder, const Text& fromName, const Text& toName, const FileIdentity& expected)
 {
-    return moveFile(source, target, &expected, nullptr);
+    return moveFile(folder, fromName, toName, &expected, nullptr);
+}
+
+FolderPass::FolderPass() : m_files(fileSystem())
+{
+    m_files.holdFolders(true);
+}
+
+FolderPass::~FolderPass()
+{
+    m_files.holdFolders(false);
 }
 
 std::optional<FileIdentity> folderIdentity(const Text& folder)

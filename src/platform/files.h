@@ -55,12 +55,27 @@ void closeFileSearch(FileSearch& search);
 /// A source or target whose name holds "*" or "?" is refused. A file asked to take the path it has
 /// already bears it: true, and nothing changes.
 bool renameFile(const Text& source, const Text& target);
-/// renameFile, and which file now bears target: the one found at source just before the rename.
-/// None when the rename failed.
-std::optional<FileIdentity> renameFileTracked(const Text& source, const Text& target);
-/// renameFile only for the file expected: when source leads to another file, or to none, nothing
-/// changes and the result is false.
-bool renameFileIfStill(const Text& source, const Text& target, const FileIdentity& expected);
+/// renameFile of a folder's entry from one name to another (folder ends in the separator), and
+/// which file now bears the new name: the one found under the old name just before. None when the
+/// rename failed.
+std::optional<FileIdentity> renameFileTracked(const Text& folder, const Text& fromName, const Text& toName);
+/// renameFileTracked only for the file expected: when fromName leads to another file, or to none,
+/// nothing changes and the result is false.
+bool renameFileIfStill(const Text& folder, const Text& fromName, const Text& toName, const FileIdentity& expected);
+
+/// One pass of renames over listed files, most of them in runs of one folder: while it lives, the
+/// file layer looks each run's folder up once and names its files through it. A folder that is
+/// moved during the run is still the one whose files are renamed.
+class FolderPass {
+public:
+    FolderPass();
+    ~FolderPass();
+    FolderPass(const FolderPass&) = delete;
+    FolderPass& operator=(const FolderPass&) = delete;
+
+private:
+    FileSystem& m_files;
+};
 
 /// The identity of the folder that a path leads to (links followed); none when it cannot be read.
 std::optional<FileIdentity> folderIdentity(const Text& folder);

@@ -4,7 +4,6 @@
 #include "platform/files.h"
 
 #include <optional>
-#include <utility>
 
 namespace quillet {
 
@@ -23,10 +22,9 @@ bool refuseEmptyList(CommandContext& context)
 void renameRecord(FileList& list, int position)
 {
     const FileRecord& record = list.at(position);
-    Text target = record.directory + record.newName;
-    if (const std::optional<FileIdentity> moved = renameFileTracked(record.directory + record.oldName, target)) {
+    if (const std::optional<FileIdentity> moved = renameFileTracked(record.directory, record.oldName, record.newName)) {
         list.setStatus(position, RenameStatus::Succeeded);
-        list.setFullPath(position, std::move(target));
+        list.setFullPath(position, record.directory + record.newName);
         list.setRenamedFile(position, moved);
     } else {
         list.setStatus(position, RenameStatus::Failed);
@@ -39,10 +37,9 @@ void renameRecord(FileList& list, int position)
 void undoRecord(FileList& list, int position)
 {
     const FileRecord& record = list.at(position);
-    Text target = record.directory + record.oldName;
-    if (record.renamedFile && renameFileIfStill(record.directory + record.newName, target, *record.renamedFile)) {
+    if (record.renamedFile && renameFileIfStill(record.directory, record.newName, record.oldName, *record.renamedFile)) {
         list.setStatus(position, RenameStatus::Succeeded);
-        list.setFullPath(position, std::move(target));
+        list.setFullPath(position, record.directory + record.oldName);
         list.setRenamedFile(position, std::nullopt);
     } else {
         list.setStatus(position, RenameStatus::Failed);
@@ -58,10 +55,13 @@ void renameAllFiles(CommandContext& context)
     FileList& list = context.fileRecords;
     const LengthRange range = readLengthRange(context.lengthBoxes);
     const int count = list.count();
-    for (int position = 1; position <= count; ++position) {
-        if (list.at(position).newName.empty())
-            planNewName(list, position, range.shortest, range.longest);
-        renameRecord(list, position);
+    {
+        const FolderPass pass;
+        for (int position = 1; position <= count; ++position) {
+            if (list.at(position).newName.empty())
+                planNewName(list, position, range.shortest, range.longest);
+            renameRecord(list, position);
+        }
     }
     refreshFileList(list, context.listView);
     context.desktop.showMessageBox(gbk("重命名全部完成！"), MessageBoxNotice, gbk("完成"));
@@ -73,10 +73,12 @@ void undoAllRenames(CommandContext& context)
         return;
     FileList& list = context.fileRecords;
     const int count = list.count();
-    for (int position = 1; position <= count; ++position) {
-        if (list.at(position).newName.empty())
-            continue;
-        undoRecord(list, position);
+    {
+        const FolderPass pass;
+        for (int position = 1; position <= count; ++position) {
+            if (!list.at(position).newName.empty())
+                undoRecord(list, position);
+        }
     }
     refreshFileList(list, context.listView);
     context.desktop.showMessageBox(gbk("撤销全部完成！"), MessageBoxNotice, gbk("完成"));

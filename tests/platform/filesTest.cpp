@@ -204,21 +204,21 @@ TEST(RenameFile, TellsWhichFileItMovedAndMovesOnlyThatOneBack)
         const FileIdentity a = identityOf(folder.hostPath("a.txt"));
         const std::string trace = std::string(testing::nameOf(backend)) + "\n";
 
-        EXPECT_EQ(renameFileTracked(folder.text("a.txt"), folder.text("新名字.txt")), a) << trace << files.describeCalls();
-        EXPECT_EQ(renameFileTracked(folder.text("a.txt"), folder.text("别的.txt")), std::nullopt) << trace;
-        EXPECT_EQ(renameFileTracked(folder.text("b.txt"), folder.text("新名字.txt")), std::nullopt) << trace;
+        EXPECT_EQ(renameFileTracked(folder.text(), "a.txt", gbk("新名字.txt")), a) << trace << files.describeCalls();
+        EXPECT_EQ(renameFileTracked(folder.text(), "a.txt", gbk("别的.txt")), std::nullopt) << trace;
+        EXPECT_EQ(renameFileTracked(folder.text(), "b.txt", gbk("新名字.txt")), std::nullopt) << trace;
 
         // Someone else's file under the name: it stays, and so does ours elsewhere.
         std::filesystem::rename(folder.hostPath("新名字.txt"), folder.hostPath("moved.txt"));
         folder.write("新名字.txt", "someone else's\n");
         const auto before = folder.snapshot();
-        EXPECT_FALSE(renameFileIfStill(folder.text("新名字.txt"), folder.text("a.txt"), a)) << trace;
+        EXPECT_FALSE(renameFileIfStill(folder.text(), gbk("新名字.txt"), "a.txt", a)) << trace;
         EXPECT_EQ(folder.snapshot(), before) << trace << TemporaryFolder::describe(folder.snapshot());
 
         std::filesystem::remove(folder.hostPath("新名字.txt"));
         std::filesystem::rename(folder.hostPath("moved.txt"), folder.hostPath("新名字.txt"));
-        EXPECT_FALSE(renameFileIfStill(folder.text("gone.txt"), folder.text("a.txt"), a)) << trace;
-        EXPECT_TRUE(renameFileIfStill(folder.text("新名字.txt"), folder.text("a.txt"), a)) << trace << files.describeCalls();
+        EXPECT_FALSE(renameFileIfStill(folder.text(), "gone.txt", "a.txt", a)) << trace;
+        EXPECT_TRUE(renameFileIfStill(folder.text(), gbk("新名字.txt"), "a.txt", a)) << trace << files.describeCalls();
         EXPECT_EQ(folder.read("a.txt"), "contents of a\n");
         EXPECT_EQ(identityOf(folder.hostPath("a.txt")), a);
         EXPECT_FALSE(folder.exists("新名字.txt"));

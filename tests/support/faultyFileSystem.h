@@ -69,6 +69,7 @@ public:
     int unlink(const std::string& path) override;
     int createExclusive(const std::string& path, FileIdentity& identity) override;
     int rename(const std::string& source, const std::string& target) override;
+    void holdFolders(bool hold) override { m_host.holdFolders(hold); }
 
 private:
     struct Fault {
