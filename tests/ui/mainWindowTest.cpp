@@ -65,6 +65,8 @@ private Q_SLOTS:
     void windowsLookAsDesigned();
     void componentsAtTheirPlaces();
     void tabOrderGoesRoundAndBack();
+    void tabShowsWhereTheFocusIs();
+    void groupCaptionSitsOnItsFrame();
     void lengthBoxesRefuseEveryOtherInput();
     void spinStepsWrap_data();
     void spinStepsWrap();
@@ -183,6 +185,90 @@ void MainWindowTest::tabOrderGoesRoundAndBack()
         QSignalSpy clicks(static_cast<QPushButton*>(part("按钮1")), &QPushButton::clicked);
         QTest::keyClick(part("按钮1"), Qt::Key_Return);
         QCOMPARE(clicks.count(), 0);
+        unloadWindow(*liveMainWindow());
+    });
+}
+
+void MainWindowTest::tabShowsWhereTheFocusIs()
+{
+    runWithMainWindow([] {
+        fileRecords->append({"a.txt", "", "txt", "/tmp/a.txt", "/tmp/", RenameStatus::NotProcessed});
+        fileRecords->append({"b.txt", "", "txt", "/tmp/b.txt", "/tmp/", RenameStatus::NotProcessed});
+        refreshFileList(*fileRecords, *listView());
+        QTRY_COMPARE(listView()->model()->rowCount(), 2);
+        QTRY_COMPARE(QApplication::focusWidget(), part("超级列表框1"));
+
+        // Each stop drawn as Tab leaves it focused, then once Tab has moved on; the length box is
+        // compared where its caret stands, the rest whole.
+        struct Stop {
+            const char* name;
+            bool caretOnly;
+        };
+        const Stop stops[] = {{"按钮1", false}, {"按钮2", false}, {"编辑框1", true}, {"编辑框2", true},
+            {"超级列表框1", false}};
+        for (const Stop& stop : stops) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* widget = part(stop.name);
+            QCOMPARE(QApplication::focusWidget(), widget);
+            const QRect area = stop.caretOnly ? widget->inputMethodQuery(Qt::ImCursorRectangle).toRect() : widget->rect();
+            QVERIFY2(!area.isEmpty(), stop.name);
+            const QImage focused = widget->grab(area).toImage();
+            QTest::keyClick(widget, Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != widget);
+            const QImage unfocused = widget->grab(area).toImage();
+            const int differing = differingPixels(focused, unfocused);
+            QVERIFY2(differing > 0, qPrintable(QStringLiteral("%1 looks the same focused by Tab and unfocused")
+                                                   .arg(QString::fromUtf8(stop.name))));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), widget);
+        }
+        // Moving the focus by Tab has selected nothing.
+        QVERIFY(!box("编辑框1")->hasSelectedText());
+        QCOMPARE(listView()->selectedRow(), -1);
+        unloadWindow(*liveMainWindow());
+    });
+}
+
+void MainWindowTest::groupCaptionSitsOnItsFrame()
+{
+    runWithMainWindow([] {
+        QWidget* group = part("分组框1");
+        saveGrab(group, "groupBox.png");
+        const QImage image = group->grab().toImage();
+        const auto colourAt = [&](int x, int y) { return image.pixelColor(x, y).name(); };
+        const QString background = colourAt(group->width() / 2, 0);
+
+        // The top line of the frame: the first row that differs from the background, in a column
+        // right of the caption and clear of the components inside.
+        const int lineColumn = group->width() - 40;
+        int line = -1;
+        for (int y = 0; y < group->height() / 2 && line < 0; ++y) {
+            if (colourAt(lineColumn, y) != background)
+                line = y;
+        }
+        QVERIFY2(line >= 0, "no frame line found");
+
+        // The caption's rows: dark pixels left of the labels (which begin at 22).
+        int captionTop = -1;
+        int captionBottom = -1;
+        for (int y = 0; y < group->height(); ++y) {
+            for (int x = 0; x < 22; ++x) {
+                if (qGray(image.pixel(x, y)) < 100) {
+                    captionTop = captionTop < 0 ? y : captionTop;
+                    captionBottom = y;
+                }
+            }
+        }
+        QVERIFY2(captionTop >= 0, "no caption found");
+        QVERIFY2(captionTop < line && line < captionBottom,
+            qPrintable(QStringLiteral("caption rows %1-%2, frame line at %3").arg(captionTop).arg(captionBottom).arg(line)));
+
+        // Inside the frame, the labels lie on the group's own background.
+        const QString interior = colourAt(group->width() - 30, group->height() - 12);
+        for (const char* name : {"标签1", "标签2"}) {
+            const QRect label = part(name)->geometry();
+            QCOMPARE(colourAt(label.center().x(), label.top() + 1), interior);
+        }
         unloadWindow(*liveMainWindow());
     });
 }

@@ -103,7 +103,7 @@ inline void when(std::function<bool()> condition, std::function<void()> action)
 
 inline bool mainWindowUp()
 {
-    return liveMainWindow() && liveMainWindow()->isVisible() && liveMainWindow()->isEnabled() && !followUs();
+    return liveMainWindow() && liveMainWindow()->isVisible() && liveMainWindow()->isWindowEnabled() && !followUs();
 }
 
 // Runs the program; script runs once the main window is up after the follow-us window at start has
@@ -229,6 +229,21 @@ inline void answerFileDialog(const QString& path, std::function<void(QFileDialog
 inline void atPumpWhere(std::function<bool()> condition, std::function<void()> action)
 {
     stepWhen(0, std::move(condition), std::move(action));
+}
+
+// How many pixels of two drawings of the same widget differ; -1 when their sizes do.
+inline int differingPixels(const QImage& first, const QImage& second)
+{
+    if (first.size() != second.size())
+        return -1;
+    const QImage left = first.convertToFormat(QImage::Format_RGB32);
+    const QImage right = second.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x)
+            count += left.pixel(x, y) != right.pixel(x, y) ? 1 : 0;
+    }
+    return count;
 }
 
 // Counts, and answers with Cancel, every modal box or dialog that comes up while it lives: a step

@@ -96,11 +96,11 @@ void RuntimeTest::modalLoadGivesBackEnabledStates()
     runProgram([&] {
         loadStartWindow(main);
         loadWindow(other);
-        loadedWindow(other)->setEnabled(false);
+        loadedWindow(other)->setWindowEnabled(false);
         bool checked = false;
         QTimer::singleShot(0, [&] {
             QTRY_VERIFY(loadedWindow(modal) && loadedWindow(modal)->isVisible());
-            QVERIFY(!loadedWindow(main)->isEnabled());
+            QVERIFY(!loadedWindow(main)->isWindowEnabled());
             QCOMPARE(QApplication::activeModalWidget(), loadedWindow(modal));
             // Esc closes a window without a close query.
             QTest::keyClick(loadedWindow(modal)->component(QStringLiteral("button")), Qt::Key_Escape);
@@ -111,8 +111,8 @@ void RuntimeTest::modalLoadGivesBackEnabledStates()
         [&] {
             QVERIFY(checked);
             QVERIFY(!loadedWindow(modal));
-            QVERIFY(loadedWindow(main)->isEnabled());
-            QVERIFY(!loadedWindow(other)->isEnabled());
+            QVERIFY(loadedWindow(main)->isWindowEnabled());
+            QVERIFY(!loadedWindow(other)->isWindowEnabled());
         }();
         return 0;
     });

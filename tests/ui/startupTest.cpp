@@ -9,6 +9,7 @@
 #include "ui/startup.h"
 #include "ui/windows.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -36,6 +37,8 @@ private Q_SLOTS:
     void closeQuestionKeepsOrEndsProgram_data();
     void closeQuestionKeepsOrEndsProgram();
     void labelOpensFollowUsWindowModally();
+    void disabledWindowKeepsItsLook();
+    void windowsReadAsWindows();
     void pressOnLabelReleasedElsewhereOpensNothing();
     void exitButtonAsksOnce();
 };
@@ -48,7 +51,7 @@ void StartupTest::followUsWindowComesFirstAlone()
         QCOMPARE(window->windowTitle(), QString::fromUtf8("关注 Tovrim Software Lab 微信公众号！"));
         QVERIFY(liveMainWindow());
         QVERIFY(!liveMainWindow()->isVisible());
-        QVERIFY(!liveMainWindow()->isEnabled());
+        QVERIFY(!liveMainWindow()->isWindowEnabled());
         QTRY_COMPARE(QApplication::focusWidget(), thanksButton());
         QCOMPARE(thanksButton()->text(), QString::fromUtf8("谢谢您！"));
         // Owned by the hidden owner: no task-bar button of its own.
@@ -162,7 +165,7 @@ void StartupTest::labelOpensFollowUsWindowModally()
         bool checkedWhileOpen = false;
         QTimer::singleShot(0, [&] {
             QTRY_VERIFY(thanksButton() && thanksButton()->isVisible());
-            QVERIFY(!liveMainWindow()->isEnabled());
+            QVERIFY(!liveMainWindow()->isWindowEnabled());
             // Through the window system, as a user's click comes: the main window takes none.
             QWindow* handle = liveMainWindow()->windowHandle();
             auto* clearButton = liveMainWindow()->component<QPushButton>(QString::fromUtf8("按钮1"));
@@ -180,11 +183,119 @@ void StartupTest::labelOpensFollowUsWindowModally()
         // The click returns once the follow-us window has gone.
         QVERIFY(checkedWhileOpen);
         QTRY_VERIFY(!followUs());
-        QVERIFY(liveMainWindow()->isEnabled());
+        QVERIFY(liveMainWindow()->isWindowEnabled());
         QCOMPARE(fileRecords->count(), 1);
         unloadWindow(*liveMainWindow());
     });
     QCOMPARE(code, 0);
+}
+
+void StartupTest::disabledWindowKeepsItsLook()
+{
+    const int code = runWithMainWindow([] {
+        RuntimeWindow* main = liveMainWindow();
+        // One component disabled of its own: it must stay so, the others enabled.
+        toolBarAddButtonState(*mainToolBar(), 7, toolBarDisabledState);
+        const QList<QWidget*> parts = main->findChildren<QWidget*>();
+        QList<bool> enabledBefore;
+        for (QWidget* part : parts)
+            enabledBefore.append(part->isEnabled());
+        const QImage before = main->grab().toImage();
+        const auto verifyOwnStates = [&] {
+            for (qsizetype index = 0; index < parts.size(); ++index)
+                QVERIFY2(parts[index]->isEnabled() == enabledBefore[index], qPrintable(parts[index]->objectName()));
+        };
+
+        bool checkedWhileOpen = false;
+        QTimer::singleShot(0, [&] {
+            // Checked in a call of its own: a failed check must still close the follow-us window.
+            [&] {
+                QTRY_VERIFY(thanksButton() && thanksButton()->isVisible());
+                const int differing = differingPixels(before, main->grab().toImage());
+                QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
+                verifyOwnStates();
+
+                // Nothing gets in, not even input sent straight to a component, nor a close request
+                // as the window manager sends it.
+                UnexpectedModals boxes;
+                auto* clearButton = mainButton("按钮1");
+                QSignalSpy clicks(clearButton, &QPushButton::clicked);
+                QTest::mouseClick(clearButton, Qt::LeftButton);
+                QTest::keyClick(clearButton, Qt::Key_Space);
+                QTest::keyClick(mainRows(), Qt::Key_Escape);
+                QTest::keyClick(mainRows(), Qt::Key_F4, Qt::AltModifier);
+                main->windowHandle()->close();
+                processPendingEvents();
+                QCOMPARE(clicks.count(), 0);
+                QCOMPARE(boxes.count(), 0);
+                QVERIFY(isWindowLoaded(main));
+                checkedWhileOpen = true;
+            }();
+            if (thanksButton())
+                thanksButton()->click();
+        });
+        QTest::mouseClick(main->component(QString::fromUtf8("标签3")), Qt::LeftButton);
+        QVERIFY(checkedWhileOpen);
+        QTRY_VERIFY(!followUs());
+        verifyOwnStates();
+        unloadWindow(*main);
+    });
+    QCOMPARE(code, 0);
+}
+
+namespace {
+
+// Whether an accessible object or one inside it reads text, as its name or its value.
+bool readsText(QAccessibleInterface* object, const QString& text)
+{
+    if (!object)
+        return false;
+    if (object->text(QAccessible::Name) == text || object->text(QAccessible::Value) == text)
+        return true;
+    for (int child = 0; child < object->childCount(); ++child) {
+        if (readsText(object->child(child), text))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void StartupTest::windowsReadAsWindows()
+{
+    bool checked = false;
+    // Each step checks in a call of its own, so a failed check still closes its window.
+    when([] { return thanksButton() && thanksButton()->isVisible(); }, [] {
+        [] {
+            QAccessibleInterface* window = QAccessible::queryAccessibleInterface(followUs());
+            QVERIFY(window);
+            QVERIFY2(window->role() == QAccessible::Dialog || window->role() == QAccessible::Window,
+                qPrintable(QString::number(window->role(), 16)));
+            QCOMPARE(window->text(QAccessible::Name), QString::fromUtf8("关注 Tovrim Software Lab 微信公众号！"));
+        }();
+        thanksButton()->click();
+    });
+    when(mainWindowUp, [&] {
+        [&] {
+            QAccessibleInterface* window = QAccessible::queryAccessibleInterface(liveMainWindow());
+            QVERIFY(window);
+            QVERIFY2(window->role() == QAccessible::Window, qPrintable(QString::number(window->role(), 16)));
+            QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Quillet   by Tovrim Software Lab"));
+            // The close question reads as before: an alert or a dialog with its text.
+            answerNextBox(QMessageBox::Cancel, nullptr, [&] {
+                QAccessibleInterface* box = QAccessible::queryAccessibleInterface(QApplication::activeModalWidget());
+                QVERIFY(box);
+                QVERIFY2(box->role() == QAccessible::AlertMessage || box->role() == QAccessible::Dialog,
+                    qPrintable(QString::number(box->role(), 16)));
+                QVERIFY(readsText(box, QString::fromUtf8("确实要退出工具？")));
+                checked = true;
+            });
+            QTest::keyClick(mainRows(), Qt::Key_Escape);
+        }();
+        unloadWindow(*liveMainWindow());
+    });
+    QCOMPARE(runProgram(programStart), 0);
+    QVERIFY(checked);
 }
 
 void StartupTest::pressOnLabelReleasedElsewhereOpensNothing()

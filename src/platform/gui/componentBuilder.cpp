@@ -1,6 +1,7 @@
 // Building a window's components from its template.
 #include "componentStyle.h"
 #include "editBox.h"
+#include "groupBoxStyle.h"
 #include "hyperlink.h"
 #include "jpegImage.h"
 #include "listViewComponent.h"
@@ -90,6 +91,7 @@ QWidget* RuntimeWindow::buildComponent(std::size_t index, std::vector<bool>& bui
                 auto* group = new QGroupBox(properties.caption, parent);
                 group->setFont(fontOf(properties.font));
                 setColours(*group, properties.textColour, properties.backgroundColour);
+                group->setStyle(groupBoxStyle());
                 return group;
             },
             [&](const PictureBoxProperties& properties) -> QWidget* {

@@ -166,6 +166,11 @@ bool RuntimeWindow::filterComponentEvent(LiveComponent& component, QWidget* rece
 
 bool RuntimeWindow::filterInput(QWidget* receiver, QEvent* event)
 {
+    // Input sent to a disabled window from inside the program, past Qt's modality, goes nowhere.
+    if (!m_windowEnabled) {
+        event->accept();
+        return true;
+    }
     if (!receiver->isEnabled())
         return false;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)

@@ -5,6 +5,7 @@
 #include "listViewComponent.h"
 #include "runtimeWindow.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -64,7 +65,7 @@ void destroyWindow(RuntimeWindow* window)
     // The other windows get back their enabled state before the modal one goes.
     for (const auto& [other, enabled] : window->disabledWindows) {
         if (other)
-            other->setEnabled(enabled);
+            other->setWindowEnabled(enabled);
     }
     const QPointer<QWidget> reactivate = window->previouslyActive;
     if (window == runtime.startWindow) {
@@ -99,8 +100,13 @@ bool RuntimeEvents::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
+    case QEvent::Wheel:
     case QEvent::InputMethod:
     case QEvent::ContextMenu:
+    case QEvent::ShortcutOverride:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
         break;
     default:
         return false;
@@ -110,6 +116,17 @@ bool RuntimeEvents::eventFilter(QObject* watched, QEvent* event)
     auto* widget = static_cast<QWidget*>(watched);
     auto* window = qobject_cast<RuntimeWindow*>(widget->window());
     return window && window->filterInput(widget, event);
+}
+
+// A window reads as a frame, an owned one as a dialog, each named by its caption; Qt would make
+// a plain top-level widget a filler.
+QAccessibleInterface* accessibleWindow(const QString& className, QObject* object)
+{
+    if (className != QLatin1String(RuntimeWindow::staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    auto* window = static_cast<QWidget*>(object);
+    return new QAccessibleWidget(
+        window, window->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
 }
 
 // Asked when the desktop session is about to end: each window's close query may refuse.
@@ -153,9 +170,11 @@ bool loadAnyWindow(const WindowTemplate& source, RuntimeWindow* parent, bool mod
         for (RuntimeWindow* other : runtime.loaded) {
             if (other == window)
                 continue;
-            window->disabledWindows.emplace_back(other, other->isEnabled());
-            other->setEnabled(false);
+            window->disabledWindows.emplace_back(other, other->isWindowEnabled());
+            other->setWindowEnabled(false);
         }
+        // Qt's modality keeps the window system's input and close requests from the others;
+        // disabling them in Qt's sense as well would grey every component they hold.
         window->setWindowModality(Qt::ApplicationModal);
     }
     window->focusFirstTabStop();
@@ -181,6 +200,7 @@ void initialiseRuntime()
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
+    QAccessible::installFactory(accessibleWindow);
     runtime.events = new RuntimeEvents;
     qApp->installEventFilter(runtime.events);
     // The owner of modal windows: never shown, it only keeps them off the task bar.

@@ -136,7 +136,9 @@ void RuntimeWindow::moveFocus(bool forward)
         const std::ptrdiff_t at = current - order.begin();
         next = forward ? (at + 1) % count : (at + count - 1) % count;
     }
-    // Not a Tab focus reason: an edit box would select its whole text for that.
+    // The keyboard has moved the focus, so the style draws where it is from now on, as Qt does for
+    // its own Tab. Not a Tab focus reason, though: an edit box would select its whole text for that.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     order[static_cast<std::size_t>(next)]->setFocus(Qt::OtherFocusReason);
 }
 
@@ -168,7 +170,8 @@ void RuntimeWindow::closeEvent(QCloseEvent* event)
 {
     // The runtime destroys its windows itself; Qt must not hide one behind its back.
     event->ignore();
-    requestClose();
+    if (m_windowEnabled)
+        requestClose();
 }
 
 void RuntimeWindow::leaveHandler()

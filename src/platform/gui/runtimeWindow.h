@@ -67,10 +67,16 @@ public:
     /// widgets; true when the event is consumed or dropped.
     bool filterInput(QWidget* receiver, QEvent* event);
 
+    /// The window's enabled state as the runtime keeps it. A disabled window takes no input: no
+    /// mouse, keys or close request reach it or its components. It keeps its look, since the
+    /// enabled states of its widgets are left as they are.
+    bool isWindowEnabled() const { return m_windowEnabled; }
+    void setWindowEnabled(bool enabled) { m_windowEnabled = enabled; }
+
     /// Set by the runtime for a modal load: the loop to end and the windows to give back their
     /// enabled state.
     QEventLoop* modalLoop = nullptr;
-    std::vector<std::pair<QPointer<QWidget>, bool>> disabledWindows;
+    std::vector<std::pair<QPointer<RuntimeWindow>, bool>> disabledWindows;
     QPointer<QWidget> previouslyActive;
 
     /// The runtime destroys the window; while one of its handlers runs, the widgets live on hidden
@@ -93,6 +99,7 @@ private:
     int m_handlerDepth = 0;
     bool m_deletePending = false;
     bool m_inCloseQuery = false;
+    bool m_windowEnabled = true;
 };
 
 /// Shows the runtime's fatal-error box and ends the process with exit code -1; no exit routine runs.
