@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -256,19 +257,27 @@ TEST(RenameFile, RenamesWithinTheRightFolderWhenTheFolderChangesBetweenCalls)
         {"照片", "c.jpg", "冬.jpg"}, {"照片/照片", "a.jpg", "春.jpg"}, {"", "根.txt", "本.txt"},
         {"文档 2", "b.jpg", "春.jpg"}, {"photos", "a.jpg", "秋.jpg"},
     };
-    TemporaryFolder folder;
-    for (const Row& row : rows)
-        folder.write((row.folder.empty() ? "" : row.folder + "/") + row.from, row.folder + row.from + "\n");
-    for (const Row& row : rows) {
-        const std::string prefix = row.folder.empty() ? "" : row.folder + "/";
-        EXPECT_TRUE(renameFile(folder.text(prefix + row.from), folder.text(prefix + row.to))) << prefix + row.from;
+    // Call by call, and in a pass that keeps the folder of the last call open.
+    for (const bool inAPass : {false, true}) {
+        TemporaryFolder folder;
+        for (const Row& row : rows)
+            folder.write((row.folder.empty() ? "" : row.folder + "/") + row.from, row.folder + row.from + "\n");
+        {
+            std::optional<FolderPass> pass;
+            if (inAPass)
+                pass.emplace();
+            for (const Row& row : rows) {
+                const std::string prefix = row.folder.empty() ? "" : row.folder + "/";
+                EXPECT_TRUE(renameFile(folder.text(prefix + row.from), folder.text(prefix + row.to))) << prefix + row.from;
+            }
+        }
+        TemporaryFolder::Snapshot expected;
+        for (const Row& row : rows)
+            expected[(row.folder.empty() ? "" : row.folder + "/") + row.to] = row.folder + row.from + "\n";
+        TemporaryFolder::Snapshot after = folder.snapshot();
+        std::erase_if(after, [](const auto& entry) { return entry.second == "<folder>"; });
+        EXPECT_EQ(after, expected) << (inAPass ? "in a pass\n" : "") << TemporaryFolder::describe(after);
     }
-    TemporaryFolder::Snapshot expected;
-    for (const Row& row : rows)
-        expected[(row.folder.empty() ? "" : row.folder + "/") + row.to] = row.folder + row.from + "\n";
-    TemporaryFolder::Snapshot after = folder.snapshot();
-    std::erase_if(after, [](const auto& entry) { return entry.second == "<folder>"; });
-    EXPECT_EQ(after, expected) << TemporaryFolder::describe(after);
 }
 
 TEST(RenameFile, RenamesALinkItselfNotWhatItPointsAt)
