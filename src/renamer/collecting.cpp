@@ -4,17 +4,27 @@
 #include "platform/files.h"
 #include "renamer/pathSplitting.h"
 
-#include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <optional>
+#include <unordered_set>
 #include <utility>
-#include <vector>
 
 namespace quillet {
 
 namespace {
 
-// The folders from the chosen one down to the one being scanned.
-using Descent = std::vector<FileIdentity>;
+struct FileIdentityHash {
+    std::size_t operator()(const FileIdentity& identity) const noexcept
+    {
+        return std::hash<ino_t>{}(identity.inode) ^ (std::hash<dev_t>{}(identity.device) * 0x9E3779B97F4A7C15ULL);
+    }
+};
+
+// Every folder that one scan has entered. Links that fork and join would otherwise have the scan
+// walk every path through them, twice as many at every fork, and list the same files again and
+// again; a link back up would be walked until the path grew too long.
+using EnteredFolders = std::unordered_set<FileIdentity, FileIdentityHash>;
 
 // Neither a GBK trail byte (0x40 to 0xFE) nor a GB18030 four-byte character (digits in its second
 // and fourth bytes) can be "/", so the last byte tells whether the path ends in the separator.
@@ -24,9 +34,12 @@ void appendSeparator(Text& folder)
         folder += pathSeparator;
 }
 
-bool isOnDescent(const Descent& descent, const std::optional<FileIdentity>& folder)
+// True the first time a scan comes to a folder. A folder whose identity cannot be read is entered
+// whenever it is reached: there is nothing to know it again by.
+bool isNewFolder(EnteredFolders& entered, const Text& folder)
 {
-    return folder && std::find(descent.begin(), descent.end(), *folder) != descent.end();
+    const std::optional<FileIdentity> identity = folderIdentity(folder);
+    return !identity || entered.insert(*identity).second;
 }
 
 void appendIfNew(FileList& list, const SharedText& folder, Text name)
@@ -40,7 +53,7 @@ void appendIfNew(FileList& list, const SharedText& folder, Text name)
     list.appendIfPathNew(std::move(record));
 }
 
-ScanOutcome scanFolder(CommandContext& context, Text folder, Descent& descent)
+ScanOutcome scanFolder(CommandContext& context, Text folder, EnteredFolders& entered)
 {
     // Handlers run here may clear the list or delete from it: nothing of the list is held across.
     context.desktop.processPendingEvents();
@@ -49,9 +62,6 @@ ScanOutcome scanFolder(CommandContext& context, Text folder, Descent& descent)
 
     appendSeparator(folder);
     const Text pattern = folder + "*.*";
-    const std::optional<FileIdentity> identity = folderIdentity(folder);
-    if (identity)
-        descent.push_back(*identity);
 
     // Every file of the folder holds the one copy of its folder's text.
     const SharedText directory(folder);
@@ -65,17 +75,13 @@ ScanOutcome scanFolder(CommandContext& context, Text folder, Descent& descent)
         if (name.front() == '.')
             continue;
         Text subFolder = folder + name;
-        // A link back to a folder above would otherwise be walked until the path grows too long.
-        if (isOnDescent(descent, folderIdentity(subFolder)))
+        if (!isNewFolder(entered, subFolder))
             continue;
-        outcome = scanFolder(context, std::move(subFolder), descent);
+        outcome = scanFolder(context, std::move(subFolder), entered);
         if (outcome == ScanOutcome::ProgramEnding)
             break;
     }
     closeFileSearch(search);
-
-    if (identity)
-        descent.pop_back();
     return outcome;
 }
 
@@ -106,8 +112,9 @@ ScanOutcome addFolderFiles(CommandContext& context, Text folder)
     // An empty path would become "/" and the whole machine would be scanned.
     if (folder.empty())
         return ScanOutcome::Finished;
-    Descent descent;
-    return scanFolder(context, std::move(folder), descent);
+    EnteredFolders entered;
+    isNewFolder(entered, folder);
+    return scanFolder(context, std::move(folder), entered);
 }
 
 void addFileFromDialog(CommandContext& context)

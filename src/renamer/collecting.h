@@ -24,8 +24,10 @@ ScanOutcome addFolderFromBrowser(CommandContext& context);
 
 /// Appends every file under folder that is not listed yet, depth first: a folder's own files, then
 /// each sub-folder's tree in the order of the search. Sub-folders whose names begin with "." are
-/// passed over; a folder already on the current descent (a link loop) is not entered again. Pumps
-/// pending messages once at the start of every folder and keeps nothing of the list across a pump.
+/// passed over. Each folder (device and inode, links followed) is entered once in one call: a folder
+/// reached again through a link is passed over, so each file is listed under the first path that
+/// reaches it. Pumps pending messages once at the start of every folder and keeps nothing of the
+/// list across a pump.
 ScanOutcome addFolderFiles(CommandContext& context, Text folder);
 
 /// Toolbar item "添加文件": the open-file dialog; a confirmed file is appended when new. The view is

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <utility>
 
@@ -146,6 +147,86 @@ TEST_F(CollectingTest, EntersLinksToFoldersButNeverALoopTwice)
     EXPECT_EQ(world.oldNames(), (std::vector<Text>{"a1", "a2.txt", "b1", "c1", "d1", "o1"})) << world.describe();
     EXPECT_EQ(world.list.at(6).fullPath, folder.text("A/toOutside/o1"));
     EXPECT_EQ(world.desktop.pumpCount, 5);
+}
+
+// d00 to d11, each with one file and two links, x and y, to the next: 2^12 - 1 paths lead to the
+// twelve files.
+TEST_F(CollectingTest, EntersEachFolderOnceHoweverManyLinksJoinOnIt)
+{
+    constexpr int levels = 12;
+    const auto name = [](const char* stem, int level) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%s%02d", stem, level);
+        return std::string(text);
+    };
+    for (int level = 0; level < levels; ++level) {
+        folder.write(name("d", level) + "/" + name("file", level), "f");
+        if (level + 1 < levels) {
+            folder.makeLink(name("d", level) + "/x", "../" + name("d", level + 1));
+            folder.makeLink(name("d", level) + "/y", "../" + name("d", level + 1));
+        }
+    }
+    // Ends the scan once it has entered more folders than there are, so a scan that follows every
+    // path fails here at once instead of listing them all.
+    world.desktop.onPump = [&](int pump) {
+        if (pump > levels)
+            world.desktop.ending = true;
+    };
+
+    EXPECT_EQ(addFolderFiles(world.context, folder.text("d00")), ScanOutcome::Finished);
+    ASSERT_EQ(world.list.count(), levels) << world.describe();
+    EXPECT_EQ(world.desktop.pumpCount, levels);
+    EXPECT_EQ(world.list.at(1).fullPath, folder.text("d00/file00"));
+    for (int level = 1; level < levels; ++level) {
+        const FileRecord& record = world.list.at(level + 1);
+        EXPECT_EQ(record.oldName, name("file", level));
+        // Each folder is listed under the path that reached it first: its parent's, one link on.
+        const Text& parent = world.list.at(level).directory;
+        EXPECT_TRUE(record.directory == parent + "x/" || record.directory == parent + "y/") << world.describe();
+    }
+}
+
+TEST_F(CollectingTest, TheFirstPathThatReachesAFolderIsTheOneListed)
+{
+    const struct {
+        const char* link;
+        const char* target;
+        std::vector<std::string> orderOfA;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"A/L", "B", {"a1", "a2.txt", "L", "B", "D"}, {"a1", "a2.txt", "L/b1", "L/C/c1", "D/d1"}},
+        {"A/L", "B", {"a1", "a2.txt", "B", "L", "D"}, {"a1", "a2.txt", "B/b1", "B/C/c1", "D/d1"}},
+        {"A/D/toC", "../B/C", {"a1", "a2.txt", "B", "D"}, {"a1", "a2.txt", "B/b1", "B/C/c1", "D/d1"}},
+        // The chosen folder itself, reached again from below it.
+        {"A/D/back", "..", {"a1", "a2.txt", "B", "D"}, {"a1", "a2.txt", "B/b1", "B/C/c1", "D/d1"}},
+    };
+    for (const auto& row : cases) {
+        TemporaryFolder tree;
+        for (const char* file : {"A/a1", "A/a2.txt", "A/B/b1", "A/B/C/c1", "A/D/d1"})
+            tree.write(file, "x");
+        tree.makeLink(row.link, row.target);
+        files.setEntryOrder(tree.hostPath("A"), row.orderOfA);
+        CommandWorld scanned;
+
+        EXPECT_EQ(addFolderFiles(scanned.context, tree.text("A")), ScanOutcome::Finished);
+
+        std::vector<Text> paths;
+        for (int position = 1; position <= scanned.list.count(); ++position)
+            paths.push_back(scanned.list.at(position).fullPath);
+        std::vector<Text> expected;
+        for (const std::string& path : row.expected)
+            expected.push_back(tree.text("A/" + path));
+        EXPECT_EQ(paths, expected) << row.link << "\n" << scanned.describe();
+        EXPECT_EQ(scanned.desktop.pumpCount, 4) << row.link;
+    }
+}
+
+TEST_F(CollectingTest, AFolderWhoseIdentityCannotBeReadIsStillScanned)
+{
+    files.inject(FileOperation::Identify, EACCES, "/B");
+    scanA();
+    EXPECT_EQ(world.oldNames(), (std::vector<Text>{"a1", "a2.txt", "b1", "c1", "d1"})) << world.describe();
+    EXPECT_EQ(world.desktop.pumpCount, 4);
 }
 
 TEST_F(CollectingTest, AddingAgainAppendsOnlyWhatIsNew)

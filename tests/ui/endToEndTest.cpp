@@ -200,6 +200,9 @@ private Q_SLOTS:
     void closeDuringScanChild();
     void exitAsksOnce();
     void undoAfterANewPreviewLeavesEveryFile();
+    void folderEndingInSpace_data();
+    void folderEndingInSpace();
+    void typedFolderIsTakenAsTyped();
 };
 
 void EndToEndTest::wholeJob()
@@ -739,6 +742,66 @@ void EndToEndTest::undoAfterANewPreviewLeavesEveryFile()
     });
     QCOMPARE(code, 0);
     QVERIFY2(filesByContents(tree) == afterRename, qPrintable(describe(tree.snapshot())));
+}
+
+void EndToEndTest::folderEndingInSpace_data()
+{
+    QTest::addColumn<bool>("picked");   // in the tree; else typed into the edit box
+    QTest::addColumn<bool>("sibling");  // "dir" beside "dir "
+    QTest::newRow("picked, beside dir") << true << true;
+    QTest::newRow("picked, alone") << true << false;
+    QTest::newRow("typed, beside dir") << false << true;
+    QTest::newRow("typed, alone") << false << false;
+}
+
+void EndToEndTest::folderEndingInSpace()
+{
+    QFETCH(bool, picked);
+    QFETCH(bool, sibling);
+    TemporaryFolder tree;
+    tree.write("sp/dir /spaced.txt", "spaced");
+    tree.write("sp/dir /inner/deeper.txt", "deeper");
+    if (sibling)
+        tree.write("sp/dir/plain.txt", "plain");
+    const QString chosen = hostString(tree, "sp/dir ");
+    const int code = runWithMainWindow([&] {
+        if (picked)
+            pickInFolderBrowser(chosen);
+        else
+            answerFolderBrowser(chosen);
+        clickToolItem(0);
+        verifyCommandButtons(true);
+        const std::set<QString> expected = {hostString(tree, "sp/dir /spaced.txt"),
+                                            hostString(tree, "sp/dir /inner/deeper.txt")};
+        QVERIFY2(listedPaths() == expected, qPrintable(describe(shownRows())));
+        QCOMPARE(shownRows().size(), 2);
+        unloadWindow(*liveMainWindow());
+    });
+    QCOMPARE(code, 0);
+}
+
+void EndToEndTest::typedFolderIsTakenAsTyped()
+{
+    TemporaryFolder tree;
+    tree.write("sp/dir/plain.txt", "plain");
+    bool stayedOpen = false;
+    const int code = runWithMainWindow([&] {
+        // "dir " does not exist, though "dir" does: OK keeps the browser open.
+        when([] { return openFolderBrowser() != nullptr; }, [&] {
+            FolderBrowser* browser = openFolderBrowser();
+            typeIntoBrowser(browser, hostString(tree, "sp/dir "));
+            browserButton(browser, QDialogButtonBox::Ok)->click();
+            stayedOpen = browser->isVisible();
+            if (stayedOpen)
+                browserButton(browser, QDialogButtonBox::Cancel)->click();
+        });
+        clickToolItem(0);
+        verifyCommandButtons(true);
+        QVERIFY(stayedOpen);
+        QCOMPARE(fileRecords->count(), 0);
+        unloadWindow(*liveMainWindow());
+    });
+    QCOMPARE(code, 0);
 }
 
 QTEST_MAIN(EndToEndTest)

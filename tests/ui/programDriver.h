@@ -14,11 +14,13 @@
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <array>
@@ -175,6 +177,33 @@ inline FolderBrowser* openFolderBrowser()
     return browser && browser->isVisible() ? browser : nullptr;
 }
 
+inline QPushButton* browserButton(FolderBrowser* browser, QDialogButtonBox::StandardButton which)
+{
+    return browser->findChild<QDialogButtonBox*>()->button(which);
+}
+
+// Types folder into the browser's edit box, cleared first as with Backspace.
+inline void typeIntoBrowser(FolderBrowser* browser, const QString& folder)
+{
+    QLineEdit* edit = browser->folderEdit();
+    QApplication::setActiveWindow(browser);
+    edit->setFocus();
+    edit->clear();
+    typeInto(edit, folder);
+}
+
+// Presses the browser's OK. A browser that stays open fails the test and is cancelled, so the
+// command ends instead of waiting for an answer that never comes.
+inline void pressBrowserOk(FolderBrowser* browser)
+{
+    browserButton(browser, QDialogButtonBox::Ok)->click();
+    if (!browser->isVisible())
+        return;
+    if (!QTest::currentTestFailed())
+        QTest::qFail("the folder browser stayed open after OK", __FILE__, __LINE__);
+    browserButton(browser, QDialogButtonBox::Cancel)->click();
+}
+
 // Answers the next folder browser by typing folder into its edit box and pressing OK; an empty
 // folder cancels. whileUp looks at the program first.
 inline void answerFolderBrowser(const QString& folder, std::function<void()> whileUp = [] {})
@@ -182,17 +211,59 @@ inline void answerFolderBrowser(const QString& folder, std::function<void()> whi
     when([] { return openFolderBrowser() != nullptr; }, [folder, whileUp] {
         FolderBrowser* browser = openFolderBrowser();
         whileUp();
-        auto* buttons = browser->findChild<QDialogButtonBox*>();
         if (folder.isEmpty()) {
-            buttons->button(QDialogButtonBox::Cancel)->click();
+            browserButton(browser, QDialogButtonBox::Cancel)->click();
             return;
         }
-        QLineEdit* edit = browser->folderEdit();
+        typeIntoBrowser(browser, folder);
+        pressBrowserOk(browser);
+    });
+}
+
+// The row under parent in the browser's tree that names exactly this folder; invalid until the
+// tree has read parent's folders.
+inline QModelIndex folderRow(QTreeView* tree, const QModelIndex& parent, const QString& name)
+{
+    const auto* model = qobject_cast<const QFileSystemModel*>(tree->model());
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        if (model->fileName(index) == name)
+            return index;
+    }
+    return {};
+}
+
+// Answers the next folder browser as a user picks folder (an absolute path) in its tree: each
+// folder above it opened by a click on its arrow where it is closed, the folder itself clicked, OK.
+inline void pickInFolderBrowser(const QString& folder)
+{
+    when([] { return openFolderBrowser() != nullptr; }, [folder] {
+        FolderBrowser* browser = openFolderBrowser();
+        QTreeView* tree = browser->tree();
         QApplication::setActiveWindow(browser);
-        edit->setFocus();
-        edit->clear();
-        typeInto(edit, folder);
-        buttons->button(QDialogButtonBox::Ok)->click();
+        [&] {
+            QPersistentModelIndex at(tree->rootIndex());
+            const QStringList names = folder.split(u'/', Qt::SkipEmptyParts);
+            for (qsizetype depth = 0; depth < names.size(); ++depth) {
+                if (depth > 0 && !tree->isExpanded(at)) {
+                    tree->scrollTo(at);
+                    // The arrow in front of the row.
+                    const QRect row = tree->visualRect(at);
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                        QPoint(row.left() - tree->indentation() / 2, row.center().y()));
+                    QTRY_VERIFY(tree->isExpanded(at));
+                }
+                QTRY_VERIFY2(folderRow(tree, at, names[depth]).isValid(), qPrintable(names[depth]));
+                at = folderRow(tree, at, names[depth]);
+            }
+            tree->scrollTo(at);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(at).center());
+            QCOMPARE(QPersistentModelIndex(tree->currentIndex()), at);
+        }();
+        if (QTest::currentTestFailed())
+            browserButton(browser, QDialogButtonBox::Cancel)->click();
+        else
+            pressBrowserOk(browser);
     });
 }
 

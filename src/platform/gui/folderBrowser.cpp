@@ -44,6 +44,7 @@ FolderBrowser::FolderBrowser(const QString& instruction, QWidget* parent) : QDia
     connect(buttons, &QDialogButtonBox::accepted, this, &FolderBrowser::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &FolderBrowser::reject);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &FolderBrowser::selectionChanged);
+    connect(m_edit, &QLineEdit::textEdited, this, [this] { m_showsPick = false; });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(instruction, this));
@@ -55,12 +56,17 @@ FolderBrowser::FolderBrowser(const QString& instruction, QWidget* parent) : QDia
 void FolderBrowser::selectionChanged()
 {
     m_edit->setText(m_model->filePath(m_tree->currentIndex()));
+    m_showsPick = true;
 }
 
 QString FolderBrowser::typedOrSelected() const
 {
-    const QString typed = m_edit->text().trimmed();
+    // Spaces are part of a name: a folder "dir " may stand beside "dir", so nothing is trimmed, and
+    // a pick is taken from the tree itself rather than read back from the box.
     const QString selected = m_model->filePath(m_tree->currentIndex());
+    if (m_showsPick)
+        return selected;
+    const QString typed = m_edit->text();
     if (typed.isEmpty())
         return selected;
     if (QDir::isAbsolutePath(typed))

@@ -13,7 +13,8 @@ namespace quillet {
 
 /// The folder browser: the instruction above a tree of the folders from the root, and an edit box
 /// in which a folder can be typed (absolute, or relative to the folder selected in the tree). OK
-/// takes only a folder that exists.
+/// takes only a folder that exists: the one picked in the tree as the tree names it, or, once the
+/// box has been edited, the path as typed.
 class FolderBrowser : public QDialog {
     Q_OBJECT
 
@@ -37,6 +38,8 @@ private:
     QLineEdit* m_edit;
     QPushButton* m_ok;
     QString m_chosen;
+    // The box shows the folder picked in the tree and has not been edited since.
+    bool m_showsPick = false;
 };
 
 /// Shows the folder browser, modal for the whole program. The chosen folder as a text; "" when
