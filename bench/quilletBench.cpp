@@ -2,6 +2,8 @@
 // measured in the same run over the same files.
 // Usage: quillet_bench [--files N[,N...]] [--root DIR] [--repeats K] [--keep-trees]
 // The root defaults to /tmp/quillet-bench (ext4 here); give --root /dev/shm/quillet-bench for tmpfs.
+// First come the previews of lists as long as a range of lengths allows parts, which need no tree;
+// --files "" runs only those.
 
 #include "baselines.h"
 #include "treeGenerator.h"
@@ -24,6 +26,7 @@
 #include <malloc.h>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,10 +46,15 @@ public:
     Text folder;
 };
 
-class StartLengthBoxes : public LengthBoxes {
+// Both boxes at one length; "10" as the window starts.
+class EqualLengthBoxes : public LengthBoxes {
 public:
-    Text minimumLengthText() const override { return "10"; }
-    Text maximumLengthText() const override { return "10"; }
+    explicit EqualLengthBoxes(Text length = "10") : m_length(std::move(length)) {}
+    Text minimumLengthText() const override { return m_length; }
+    Text maximumLengthText() const override { return m_length; }
+
+private:
+    Text m_length;
 };
 
 class BenchToolBar : public ToolBar {
@@ -187,7 +195,7 @@ int runSize(const std::string& tree, std::size_t expected, int repeats, ListView
     FileList list;
     BenchDesktop desktop;
     desktop.folder = tree;
-    StartLengthBoxes boxes;
+    EqualLengthBoxes boxes;
     CommonDialog dialog;
     CommandContext command{list, view, desktop, boxes, dialog};
     BenchToolBar toolBar;
@@ -285,6 +293,48 @@ int runSize(const std::string& tree, std::size_t expected, int repeats, ListView
     return 0;
 }
 
+// A first preview of as many records as the length allows random parts (351 to the power of the
+// length): every part but the last few is taken when the last records are planned. The records name
+// no file, since the preview touches none.
+void runFullRange(int length, int repeats, ListViewComponent& view)
+{
+    const std::size_t records = length == 1 ? 351 : 351 * 351;
+    FileList list;
+    BenchDesktop desktop;
+    EqualLengthBoxes boxes(std::to_string(length));
+    CommonDialog dialog;
+    CommandContext command{list, view, desktop, boxes, dialog};
+    BenchToolBar toolBar;
+    MainWindowContext window{command, toolBar, {}, [] { return true; }};
+
+    const std::string step = "full" + std::to_string(length) + ".." + std::to_string(length);
+    Row preview{step, {}, {}, 0};
+    int distinct = 0;
+    for (int run = 0; run <= repeats; ++run) {
+        clearFileList(list);
+        listViewDeleteAllRows(view);
+        for (std::size_t i = 0; i < records; ++i) {
+            FileRecord record;
+            record.oldName = "file" + std::to_string(i) + ".txt";
+            record.extension = "txt";
+            record.directory = "/full-range/";
+            record.fullPath = "/full-range/" + record.oldName;
+            appendFileRecord(list, std::move(record));
+        }
+        const Timing previewed = timeStep([&] { onToolbarButtonClicked(window, previewItem); });
+        distinct = list.distinctPoolParts(length);
+        if (run == 0)
+            continue;
+        preview.engine.push_back(previewed.seconds);
+        preview.peak = std::max(preview.peak, previewed.peak);
+    }
+    printRow(records, preview);
+    std::printf("%9s  %d distinct parts\n", "", distinct);
+    std::fflush(stdout);
+    clearFileList(list);
+    listViewDeleteAllRows(view);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -318,6 +368,8 @@ int main(int argc, char** argv)
         root.c_str(), repeats);
     std::printf("%9s  %-8s %10s %12s %12s %7s %13s\n", "files", "step", "time", "files/s", "baseline/s", "ratio",
         "peak RSS");
+    for (const int length : {1, 2})
+        runFullRange(length, repeats, view);
     std::filesystem::create_directories(root);
     for (const std::size_t files : sizes) {
         const std::string tree = root + "/tree-" + std::to_string(files);

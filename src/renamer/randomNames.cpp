@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace quillet {
 
@@ -23,9 +25,14 @@ std::size_t characterCode(std::string_view text, std::size_t offset)
         | static_cast<unsigned char>(text[offset + 1]);
 }
 
+constexpr int generatorOutputs = 32768;
+
 struct PoolCharacters {
     std::bitset<65536> present;
     int distinct = 0;
+    // How many of the generator's outputs give the rarest and the commonest character.
+    int rarestOutputs = 0;
+    int commonestOutputs = 0;
 };
 
 const PoolCharacters& poolCharacters()
@@ -33,11 +40,23 @@ const PoolCharacters& poolCharacters()
     static const PoolCharacters characters = [] {
         PoolCharacters result;
         const std::string_view pool = characterPool();
+        const std::size_t positions = pool.size() / characterBytes;
+        std::vector<int> outputs(65536, 0);
         for (std::size_t offset = 0; offset + 1 < pool.size(); offset += characterBytes) {
             const std::size_t code = characterCode(pool, offset);
             if (!result.present[code]) {
                 result.present[code] = true;
                 ++result.distinct;
+            }
+            // A draw takes position 1 + r modulo the pool's size: the outputs r that land here.
+            const std::size_t position = offset / characterBytes;
+            outputs[code] += static_cast<int>((generatorOutputs - 1 - position) / positions + 1);
+        }
+        result.rarestOutputs = generatorOutputs;
+        for (std::size_t code = 0; code < outputs.size(); ++code) {
+            if (result.present[code]) {
+                result.rarestOutputs = std::min(result.rarestOutputs, outputs[code]);
+                result.commonestOutputs = std::max(result.commonestOutputs, outputs[code]);
             }
         }
         return result;
@@ -45,15 +64,26 @@ const PoolCharacters& poolCharacters()
     return characters;
 }
 
-// True when every random part that a draw from the range can give is already planned for some record.
-// Then no redraw can find a free one, and the planning has to stop.
-bool everyRandomPartTaken(const FileList& list, int shortest, int longest)
+struct DrawnLengths {
+    int lo = 0;
+    int hi = 0;
+};
+
+// The lengths that a draw from the range can give, with the bounds taken as the length draw takes them.
+DrawnLengths drawnLengths(int shortest, int longest)
 {
-    // The same bounds as the length draw takes them.
     int lo = std::max(shortest, 0);
     int hi = std::max(longest, 0);
     if (lo > hi)
         std::swap(lo, hi);
+    return {lo, hi};
+}
+
+// True when every random part that a draw from the range can give is already planned for some record.
+// Then no redraw can find a free one, and the planning has to stop.
+bool everyRandomPartTaken(const FileList& list, int shortest, int longest)
+{
+    const auto [lo, hi] = drawnLengths(shortest, longest);
     if (lo == 0)
         return false;  // the empty part can be drawn, and it is never taken
     const auto distinct = static_cast<std::uint64_t>(poolCharacters().distinct);
@@ -67,6 +97,55 @@ bool everyRandomPartTaken(const FileList& list, int shortest, int longest)
             return false;
     }
     return true;
+}
+
+// How many times planning one record may redraw. The generator is not the even, independent source
+// that the taken rule counts on: within one millisecond every reseed after the first few gives a seed
+// with the same low byte, and draws from those seeds never give some parts (5,113 of the 123,201 of
+// two characters), so a record can be left with free parts that no draw will give. Past the limit
+// the record keeps its draw.
+//
+// The limit is the number of draws that miss every free part less than once in a million, when each
+// free part comes with at least this chance: for one character, the rarest character's share of the
+// generator's outputs (25 of 32,768), so a full one-character range still ends with every character
+// once; for longer parts, an average part's chance, at most 1 in 123,201 (two characters). A rarer
+// part is past ordinary luck: two of the rarest characters come once in 1.7 million draws, and a full
+// two-character range would spend seconds on them alone. Each length counts with the share of the
+// length draw that it gets; held parts take at most the commonest character's share (2,060) for each
+// of their characters, which is what bounds the chance where few of many parts are held.
+std::int64_t redrawLimit(const FileList& list, int shortest, int longest)
+{
+    const double missOneInAMillion = std::log(1e6);
+    const PoolCharacters& characters = poolCharacters();
+    const double rarest = static_cast<double>(characters.rarestOutputs) / generatorOutputs;
+    const double commonest = static_cast<double>(characters.commonestOutputs) / generatorOutputs;
+    const double averageOfTwo = 1.0 / (static_cast<double>(characters.distinct) * characters.distinct);
+    const auto [lo, hi] = drawnLengths(shortest, longest);
+    const int lengths = hi - lo + 1;
+    const double lengthChance = lengths == 1 ? 1.0 : static_cast<double>(generatorOutputs / lengths) / generatorOutputs;
+
+    double freeChance = 0;
+    double oneFreeShortest = 0;
+    double possible = 1;  // distinct^length, with rarest^length and commonest^length beside it
+    double rarestPart = 1;
+    double commonestPart = 1;
+    for (int length = 0; length <= hi; ++length) {
+        if (length >= lo) {
+            const double held = list.distinctPoolParts(length);
+            const double freePart = std::max(rarestPart, std::min(averageOfTwo, 1.0 / possible));
+            freeChance += lengthChance * std::max({(possible - held) * freePart, 1.0 - held * commonestPart, 0.0});
+            if (length == lo)
+                oneFreeShortest = lengthChance * freePart;
+        }
+        possible *= characters.distinct;
+        rarestPart *= rarest;
+        commonestPart *= commonest;
+    }
+    // Only a full range gives no chance at all, and the taken rule stops planning there first. Should
+    // it ever not, the limit is still that of one free part of the shortest length.
+    if (freeChance <= 0)
+        freeChance = oneFreeShortest;
+    return static_cast<std::int64_t>(std::min(std::ceil(missOneInAMillion / freeChance), 2147483647.0));
 }
 
 }  // namespace
@@ -133,12 +212,19 @@ bool isNameTaken(const FileList& list, std::string_view candidate)
 
 void planNewName(FileList& list, int position, int shortest, int longest)
 {
-    // When nothing is free, the record keeps the candidate it drew although another record holds it:
-    // a duplicate name only makes that file's rename fail, and no file can be overwritten.
+    // When nothing is free, or when the redraws reach their limit, the record keeps the candidate it
+    // drew although another record holds it: a duplicate name only makes that file's rename fail,
+    // and no file can be overwritten.
     const bool nothingFree = everyRandomPartTaken(list, shortest, longest);
+    std::int64_t redrawsLeft = -1;  // worked out at the first redraw, which most records never need
     Text candidate = generateRandomName(shortest, longest);
-    while (!nothingFree && isNameTaken(list, candidate))
+    while (!nothingFree && isNameTaken(list, candidate)) {
+        if (redrawsLeft < 0)
+            redrawsLeft = redrawLimit(list, shortest, longest);
+        if (redrawsLeft-- == 0)
+            break;
         candidate = generateRandomName(shortest, longest);
+    }
     candidate += '.';
     candidate += list.at(position).extension;
     list.setNewName(position, std::move(candidate));

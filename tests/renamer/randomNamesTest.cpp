@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quillet {
 namespace {
@@ -57,8 +61,38 @@ protected:
         return characters;
     }
     static Text partAt(const FileList& list, int position) { return Text(randomPartOf(list.at(position).newName)); }
+    // Records holding every distinct pool character but the one left out ("" leaves out none).
+    static void holdCharacters(FileList& list, const Text& leftOut = "")
+    {
+        for (const Text& character : distinctCharacters(characterPool())) {
+            if (character == leftOut)
+                continue;
+            addRecords(list, 1);
+            list.setNewName(list.count(), character + ".txt");
+        }
+    }
 
+    // Puts a clock in place that counts its readings: at equal bounds a name takes one reseed, so
+    // the count is the number of names drawn. Past a count that no sound planning reaches it throws,
+    // so planning that does not stop fails the test instead of hanging it.
+    void countReadings(std::function<std::uint32_t()> clock)
+    {
+        readings = 0;
+        setTickSource([this, clock = std::move(clock)] {
+            if (++readings > runawayReadings)
+                throw std::runtime_error("planning drew " + std::to_string(runawayReadings) + " names and went on");
+            return clock();
+        });
+    }
+    // A generator that gives every reseed the same seed, and so every name the same characters.
+    void stickGenerator(std::uint32_t seed)
+    {
+        countReadings([seed] { return seed - seedCounter(); });
+    }
+
+    static constexpr int runawayReadings = 1'000'000;
     std::uint32_t tick = 1000;
+    int readings = 0;
 };
 
 TEST_F(RandomNamesTest, PoolHasItsForm)
@@ -226,14 +260,76 @@ TEST_F(RandomNamesTest, FullRangeGivesEveryCharacterOnceThenStops)
         parts.insert(partAt(list, position));
     EXPECT_EQ(parts, distinctCharacters(characterPool()));
 
-    // Nothing is free any more: planning must end with a part that another record has.
+    // Nothing is free any more: planning must end at once with a part that another record has. The
+    // clock stands still, so no redraw could be told apart from luck by the clock moving on.
+    countReadings([] { return 5000u; });
     addRecords(list, 1);
     planNewName(list, list.count(), 1, 1);
+    EXPECT_EQ(readings, 1) << "a full range takes the first part drawn";
     EXPECT_EQ(partAt(list, list.count()).size(), 2u);
     EXPECT_TRUE(isPoolText(partAt(list, list.count())));
 
     previewNewNames(list, FixedLengthBoxes("1", "1"), view);
     EXPECT_EQ(view.rowCount(), distinctPoolCharacters + 1);
+}
+
+TEST_F(RandomNamesTest, PlanningEndsWhenTheGeneratorMissesTheFreeParts)
+{
+    // The generator gives one part over and over, and another record holds it. However many parts are
+    // still free, the record ends up with the part it drew.
+    struct Row {
+        int shortest;
+        int longest;
+        bool onlyOneFree;  // every other pool character is held as well
+    };
+    const Row rows[] = {{1, 1, false}, {1, 1, true}, {2, 2, false}, {10, 10, false}, {3, 5, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.shortest) + ".." + std::to_string(row.longest)
+            + (row.onlyOneFree ? ", one part free" : ""));
+        stickGenerator(1000);
+        const Text stuck = generateRandomName(row.shortest, row.longest);
+        FileList list;
+        addRecords(list, 1);
+        list.setNewName(1, stuck + ".txt");
+        if (row.onlyOneFree) {
+            const Text leftFree = *distinctCharacters(characterPool()).begin();
+            ASSERT_NE(leftFree, stuck);
+            holdCharacters(list, leftFree);
+        }
+        addRecords(list, 1);
+
+        readings = 0;
+        planNewName(list, list.count(), row.shortest, row.longest);
+        EXPECT_EQ(partAt(list, list.count()), stuck);
+        EXPECT_GT(readings, 1) << "a taken part is redrawn";
+        if (row.onlyOneFree) {
+            // Even the rarest character takes 25 of the generator's 32,768 outputs: a generator that
+            // reached the free one would miss it in all these draws less than once in ten thousand.
+            EXPECT_LT(std::pow(1.0 - 25.0 / 32768.0, readings), 1e-4) << readings << " draws";
+        }
+    }
+}
+
+TEST_F(RandomNamesTest, RecordNeverGetsItsPreviousPartBackEvenAsTheFirstDraw)
+{
+    // The record's own previous part is the first name the generator gives, and no other record holds
+    // it: only the record's own planned name can make it taken.
+    const std::pair<int, int> ranges[] = {{1, 1}, {2, 2}, {10, 10}, {3, 5}};
+    for (const auto& [shortest, longest] : ranges) {
+        SCOPED_TRACE(std::to_string(shortest) + ".." + std::to_string(longest));
+        const std::uint32_t start = tick;
+        resetRandomState();
+        const Text first = generateRandomName(shortest, longest);
+        tick = start;
+        resetRandomState();
+
+        FileList list;
+        addRecords(list, 2);
+        list.setNewName(1, first + ".txt");
+        planNewName(list, 1, shortest, longest);
+        EXPECT_NE(partAt(list, 1), first);
+        EXPECT_EQ(partAt(list, 1).size() % 2, 0u);
+    }
 }
 
 TEST_F(RandomNamesTest, LongerLengthStaysFreeWhenShortOnesAreUsedUp)
