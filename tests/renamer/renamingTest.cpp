@@ -15,8 +15,6 @@
 #include <set>
 #include <string>
 
-#include <sys/stat.h>
-
 namespace quillet {
 namespace {
 
@@ -269,53 +267,36 @@ class UndoFollowsFilesTest : public ::testing::TestWithParam<HostKind> {
 public:
     static constexpr int fileCount = 150;
 
-    struct Place {
-        std::string name;
-        ino_t inode = 0;
-    };
+    using Places = TemporaryFolder::FilesByContents;
 
     UndoFollowsFilesTest()
     {
         files.imitate(GetParam());
         for (int i = 0; i < fileCount; ++i) {
             const std::string name = "IMG_" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + ".jpg";
-            folder.write(name, contentsOf(i));
-            start[contentsOf(i)] = {name, inodeOf(name)};
+            folder.write(name, "photo #" + std::to_string(i));
         }
+        start = folder.filesByContents();
         addFolderFiles(world.context, folder.text());
         world.boxes.minimum = "1";
         world.boxes.maximum = "1";
     }
 
-    static std::string contentsOf(int i) { return "photo #" + std::to_string(i); }
-    ino_t inodeOf(const std::string& name) const
-    {
-        struct stat status {};
-        return lstat(folder.hostPath(name).c_str(), &status) == 0 ? status.st_ino : 0;
-    }
-
-    // Every file by its contents: where it is and which inode it has.
-    std::map<std::string, Place> places() const
-    {
-        std::map<std::string, Place> result;
-        for (const auto& [name, contents] : folder.snapshot())
-            result[contents] = {name, inodeOf(name)};
-        return result;
-    }
+    Places places() const { return folder.filesByContents(); }
 
     // The record's own file: the one that bore its old name when it was listed.
     std::string contentsOfRecord(int position) const
     {
         const std::string oldName = textToUtf8(world.list.at(position).oldName).value();
         for (const auto& [contents, place] : start)
-            if (place.name == oldName)
+            if (place.path == oldName)
                 return contents;
         return {};
     }
 
     // Nothing lost, doubled or copied; each undo that reports "操作完成！" gave that very file its
     // own old name back, and every other file stayed where it was.
-    void undoAndCheck(const std::map<std::string, Place>& before)
+    void undoAndCheck(const Places& before)
     {
         undoAllRenames(world.context);
         const auto after = places();
@@ -336,13 +317,13 @@ public:
             const std::string own = contentsOfRecord(position);
             const std::string oldName = textToUtf8(record.oldName).value();
             givenBack.insert(own);
-            if (!after.count(own) || after.at(own).name != oldName)
+            if (!after.count(own) || after.at(own).path != oldName)
                 problems += "  record " + std::to_string(position) + " reports " + oldName + " given back, but "
                             + oldName + " holds " + folder.read(oldName) + "\n";
         }
         for (const auto& [contents, place] : before)
-            if (!givenBack.count(contents) && after.count(contents) && after.at(contents).name != place.name)
-                problems += "  " + contents + " moved from " + place.name + " to " + after.at(contents).name
+            if (!givenBack.count(contents) && after.count(contents) && after.at(contents).path != place.path)
+                problems += "  " + contents + " moved from " + place.path + " to " + after.at(contents).path
                             + " with no record reporting it\n";
         EXPECT_TRUE(problems.empty()) << testing::nameOf(GetParam()) << "\n" << problems << world.describe();
     }
@@ -350,7 +331,7 @@ public:
     TemporaryFolder folder;
     FaultyFileSystem files;
     CommandWorld world;
-    std::map<std::string, Place> start;
+    Places start;
 };
 
 TEST_P(UndoFollowsFilesTest, GivesAnOldNameBackOnlyToTheFileRenamedForIt)
@@ -385,10 +366,10 @@ TEST_P(UndoFollowsFilesTest, GivesAnOldNameBackOnlyToTheFileRenamedForIt)
         // Back to the start for each sequence: the list afresh on the same files.
         for (const auto& [contents, place] : places())
             if (start.count(contents) == 0)
-                std::filesystem::remove(folder.hostPath(place.name));
+                std::filesystem::remove(folder.hostPath(place.path));
         for (const auto& [contents, place] : places())
-            if (place.name != start.at(contents).name)
-                std::filesystem::rename(folder.hostPath(place.name), folder.hostPath(start.at(contents).name));
+            if (place.path != start.at(contents).path)
+                std::filesystem::rename(folder.hostPath(place.path), folder.hostPath(start.at(contents).path));
         world.list.clear();
         addFolderFiles(world.context, folder.text());
 

@@ -24,8 +24,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace quillet {
 namespace {
 
@@ -112,7 +110,7 @@ public:
         };
         buildTree();
         m_root = fs::canonical(m_folder.path());
-        m_expectedPlaces = filesByContents();
+        m_expectedPlaces = m_folder.filesByContents();
     }
     ~Soak() { setTickSource({}); }
     Soak(const Soak&) = delete;
@@ -149,28 +147,8 @@ private:
 
     enum class Pass { None, Rename, Undo };
 
-    // Where every file is, by its contents (each file holds its own), with its inode.
-    struct Place {
-        std::string path;
-        ino_t inode = 0;
-        friend bool operator==(const Place&, const Place&) = default;
-    };
-    using Places = std::map<std::string, Place>;
-
-    Places filesByContents() const
-    {
-        Places places;
-        std::error_code error;
-        for (fs::recursive_directory_iterator entry(m_root, error), end; entry != end; entry.increment(error)) {
-            if (!entry->is_regular_file(error) || entry->is_symlink(error))
-                continue;
-            struct stat status {};
-            lstat(entry->path().c_str(), &status);
-            const std::string path = entry->path().lexically_relative(m_root).string();
-            places[m_folder.read(path)] = {path, status.st_ino};
-        }
-        return places;
-    }
+    using Place = TemporaryFolder::FileOnDisk;
+    using Places = TemporaryFolder::FilesByContents;
 
     // The file each record was listed for: the one that bore its path when it came into the list.
     void learnNewRecords()
@@ -220,7 +198,7 @@ private:
                 place.path = physical(record.directory, to);
             }
         }
-        const Places now = filesByContents();
+        const Places now = m_folder.filesByContents();
         for (const auto& [contents, place] : m_expectedPlaces) {
             const auto found = now.find(contents);
             if (found == now.end())
@@ -463,9 +441,7 @@ private:
         const std::string contents = freshContents();
         m_folder.write(place, contents);
         expected[place] = contents;
-        struct stat status {};
-        lstat((m_root / place).c_str(), &status);
-        m_expectedPlaces[contents] = {place, status.st_ino};
+        m_expectedPlaces[contents] = m_folder.filesByContents().at(contents);
         m_action += " " + place;
     }
 

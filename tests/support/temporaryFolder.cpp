@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace quillet::testing {
 
 namespace fs = std::filesystem;
@@ -93,6 +95,21 @@ TemporaryFolder::Snapshot TemporaryFolder::snapshot() const
             result[relative] = "<folder>";
         else
             result[relative] = read(relative);
+    }
+    return result;
+}
+
+TemporaryFolder::FilesByContents TemporaryFolder::filesByContents() const
+{
+    FilesByContents result;
+    for (auto it = fs::recursive_directory_iterator(m_path); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->is_symlink() || !it->is_regular_file())
+            continue;
+        struct stat status {};
+        if (lstat(it->path().c_str(), &status) != 0)
+            throw std::runtime_error("cannot look at " + it->path().string());
+        const std::string relative = it->path().lexically_relative(m_path).string();
+        result[read(relative)] = {relative, status.st_ino};
     }
     return result;
 }

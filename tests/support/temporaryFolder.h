@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <sys/types.h>
 
 namespace quillet::testing {
 
@@ -37,6 +38,17 @@ public:
     Snapshot snapshot() const;
     /// A snapshot as lines, for failure messages.
     static std::string describe(const Snapshot& snapshot);
+
+    /// One file where it is: its path below the folder and its inode.
+    struct FileOnDisk {
+        std::string path;
+        ino_t inode = 0;
+        friend bool operator==(const FileOnDisk&, const FileOnDisk&) = default;
+    };
+    /// Every file below the folder (not links, not folders) by its contents. A test whose files
+    /// each hold contents of their own follows the files themselves with it, not their names.
+    using FilesByContents = std::map<std::string, FileOnDisk>;
+    FilesByContents filesByContents() const;
 
 private:
     std::string m_path;

@@ -20,8 +20,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 using namespace quillet;
 using namespace quillet::testing;
 
@@ -687,25 +685,14 @@ void EndToEndTest::exitAsksOnce()
     QVERIFY(!fileRecords);
 }
 
-// Each file of a folder by its contents: its name and inode, so a file that ends up under another
-// file's name is seen.
-std::map<std::string, std::pair<std::string, ino_t>> filesByContents(const TemporaryFolder& folder)
-{
-    std::map<std::string, std::pair<std::string, ino_t>> files;
-    for (const auto& [relative, contents] : folder.snapshot()) {
-        struct stat status {};
-        lstat(folder.hostPath(relative).c_str(), &status);
-        files[contents] = {relative, status.st_ino};
-    }
-    return files;
-}
-
-// Both length boxes down to 1 with their spin arrows, as a user sets them.
+// Both length boxes down to 1 with their spin arrows, as a user sets them: at most a hundred clicks
+// each, so arrows that do nothing fail the test rather than hang it.
 void setBothLengthsToOne()
 {
     for (SpinArrows* arrows : liveMainWindow()->findChildren<SpinArrows*>()) {
-        while (arrows->box()->text() != QStringLiteral("1"))
+        for (int click = 0; click < 100 && arrows->box()->text() != QStringLiteral("1"); ++click)
             QTest::mouseClick(arrows->downArrow(), Qt::LeftButton);
+        QCOMPARE(arrows->box()->text(), QStringLiteral("1"));
     }
 }
 
@@ -719,19 +706,21 @@ void EndToEndTest::undoAfterANewPreviewLeavesEveryFile()
         std::snprintf(name, sizeof name, "IMG_%03d.jpg", i);
         tree.write(name, "photo #" + std::to_string(i));
     }
-    std::map<std::string, std::pair<std::string, ino_t>> afterRename;
+    TemporaryFolder::FilesByContents afterRename;
     SeenBox seen;
 
     const int code = runWithMainWindow([&] {
         addFolder(hostString(tree));
         setBothLengthsToOne();
+        if (QTest::currentTestFailed())
+            return;
         clickToolItem(3);
         runToNotice(4, "重命名全部完成！", seen);
         QList<QStringList> rows = shownRows();
         QCOMPARE(rows.size(), 150);
         for (const QStringList& row : rows)
             QVERIFY2(row[4] == done && row[2].size() == 5, qPrintable(describe(rows)));
-        afterRename = filesByContents(tree);
+        afterRename = tree.filesByContents();
 
         clickToolItem(3);
         runToNotice(6, "撤销全部完成！", seen);
@@ -741,7 +730,7 @@ void EndToEndTest::undoAfterANewPreviewLeavesEveryFile()
         unloadWindow(*liveMainWindow());
     });
     QCOMPARE(code, 0);
-    QVERIFY2(filesByContents(tree) == afterRename, qPrintable(describe(tree.snapshot())));
+    QVERIFY2(tree.filesByContents() == afterRename, qPrintable(describe(tree.snapshot())));
 }
 
 void EndToEndTest::folderEndingInSpace_data()
