@@ -1,23 +1,39 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace quillet {
 
+/// A birth time that the file system did not tell.
+inline constexpr std::int64_t noBirthTime = std::numeric_limits<std::int64_t>::min();
+
+/// Which file a path leads to: its device and inode, and where the file system keeps one, the
+/// moment the file was made (nanoseconds since the epoch). An inode number alone can come back: a
+/// file system may give a deleted file's number to the next new file, but never its birth time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::int64_t birthTime = noBirthTime;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+/// True when found is the very file known: the same device and inode, and the same birth time
+/// where both tell one.
+bool isSameFile(const FileIdentity& known, const FileIdentity& found);
+
 /// One entry of a folder as the host names it (UTF-8 bytes, never converted here).
 struct FolderEntry {
     std::string name;
     /// True for a folder and for a link that leads to one.
     bool isFolder = false;
-};
-
-/// Which file a path leads to: the same device and inode is the same file or folder.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    /// For an entry that is not a folder: the file it is (links not followed), as a later look-up
+    /// of its path will tell it; none where the host could not tell.
+    std::optional<FileIdentity> identity = std::nullopt;
 };
 
 /// What the file layer asks of the host, one system call each. Paths are the host's (UTF-8). Every
@@ -26,11 +42,13 @@ struct FileIdentity {
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    /// Every entry of a folder in the order the host gives them, "." and ".." included.
+    /// Every entry of a folder in the order the host gives them, "." and ".." included, each file
+    /// with its identity.
     virtual int listFolder(const std::string& folder, std::vector<FolderEntry>& entries) = 0;
     /// The identity of what a path leads to, following links (stat).
     virtual int identify(const std::string& path, FileIdentity& identity) = 0;
-    /// The identity and size of the path itself, links not followed (lstat).
+    /// The identity (birth time included where kept) and size of the path itself, links not
+    /// followed (lstat).
     virtual int identifyEntry(const std::string& path, FileIdentity& identity, off_t& size) = 0;
     /// renameat2(RENAME_NOREPLACE): EEXIST when the target exists, EINVAL when the file system
     /// does not take the flag.

@@ -101,7 +101,7 @@ bool renameOverPlaceholder(FileSystem& files, const std::string& source, const s
     // Only our own empty file is taken away: if something else stands there by now, it stays.
     FileIdentity standing;
     off_t size = 0;
-    if (files.identifyEntry(target, standing, size) == 0 && standing == placeholder && size == 0)
+    if (files.identifyEntry(target, standing, size) == 0 && isSameFile(placeholder, standing) && size == 0)
         files.unlink(target);
     return false;
 }
@@ -135,7 +135,7 @@ Text findFileEntry(const Text& pattern, int attributeMask, bool filesOnly, FileS
                 continue;
             const int attributes = attributesOf(entry);
             if (std::optional<Text> name = exactTextOf(std::move(entry.name)))
-                search.m_entries.push_back({std::move(*name), attributes});
+                search.m_entries.push_back({std::move(*name), attributes, entry.identity});
         }
         search.m_pattern = pattern;
         search.m_open = true;
@@ -146,11 +146,13 @@ Text findFileEntry(const Text& pattern, int attributeMask, bool filesOnly, FileS
         FileSearch::Entry& entry = search.m_entries[search.m_next++];
         if (passesFilter(entry.attributes, attributeMask, filesOnly)) {
             entry.givenOut = true;
+            search.m_found = entry.identity;
             return std::move(entry.name);
         }
     }
     search.m_open = false;
     search.m_ranOut = true;
+    search.m_found.reset();
     return {};
 }
 
@@ -161,14 +163,15 @@ void closeFileSearch(FileSearch& search)
     search.m_entries.clear();
     search.m_entries.shrink_to_fit();
     search.m_next = 0;
+    search.m_found.reset();
     search.m_open = false;
 }
 
 namespace {
 
 // The routes of a rename of a folder's entry from one name to another. expected: only that file
-// may be moved; moved: which file now bears the target. Without either, the native route costs the
-// rename alone.
+// may be moved, and moved then tells which file now bears the target. Without it, the native route
+// costs the rename alone.
 bool moveFile(std::string_view folder, std::string_view fromName, std::string_view toName, const FileIdentity* expected,
               FileIdentity* moved)
 {
@@ -189,7 +192,7 @@ bool moveFile(std::string_view folder, std::string_view fromName, std::string_vi
         off_t size = 0;
         if (files.identifyEntry(from, found, size) != 0)
             return false;
-        if (expected && found != *expected)
+        if (expected && !isSameFile(*expected, found))
             return false;
         if (moved)
             *moved = found;
@@ -217,7 +220,7 @@ bool moveFile(std::string_view folder, std::string_view fromName, std::string_vi
         FileIdentity linked;
         off_t size = 0;
         if (files.identifyEntry(to, linked, size) != 0 || files.identifyEntry(from, stillThere, size) != 0
-            || stillThere != linked)
+            || !isSameFile(linked, stillThere))
             return false;
         if (files.unlink(from) == 0) {
             if (moved)
@@ -256,17 +259,25 @@ bool renameFile(const Text& source, const Text& target)
     return moveFile({}, source, target, nullptr, nullptr);
 }
 
-std::optional<FileIdentity> renameFileTracked(const Text& folder, const Text& fromName, const Text& toName)
+std::optional<FileIdentity> renameFileIfStill(const Text& folder, const Text& fromName, const Text& toName,
+                                              const FileIdentity& expected)
 {
     FileIdentity moved;
-    if (!moveFile(folder, fromName, toName, nullptr, &moved))
+    if (!moveFile(folder, fromName, toName, &expected, &moved))
         return std::nullopt;
     return moved;
 }
 
-bool renameFileIfStill(const Text& folder, const Text& fromName, const Text& toName, const FileIdentity& expected)
+std::optional<FileIdentity> fileIdentityOf(const Text& path)
 {
-    return moveFile(folder, fromName, toName, &expected, nullptr);
+    const std::optional<std::string> hostPath = textToUtf8(path);
+    if (!hostPath)
+        return std::nullopt;
+    FileIdentity identity;
+    off_t size = 0;
+    if (fileSystem().identifyEntry(*hostPath, identity, size) != 0)
+        return std::nullopt;
+    return identity;
 }
 
 FolderPass::FolderPass() : m_files(fileSystem())

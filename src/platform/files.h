@@ -21,6 +21,9 @@ inline constexpr int fileAttributeDirectory = 16;
 class FileSearch {
 public:
     bool isOpen() const { return m_open; }
+    /// The file that the entry last given is (device and inode, links not followed), as the folder
+    /// read told it; none for a folder or where the host could not tell.
+    const std::optional<FileIdentity>& foundIdentity() const { return m_found; }
 
 private:
     friend Text findFileEntry(const Text&, int, bool, FileSearch&);
@@ -29,10 +32,12 @@ private:
     struct Entry {
         Text name;
         int attributes = 0;
+        std::optional<FileIdentity> identity;
         bool givenOut = false;  // the name has gone to the caller
     };
     std::vector<Entry> m_entries;
     std::size_t m_next = 0;
+    std::optional<FileIdentity> m_found;
     bool m_open = false;
     // The pattern the entries were read for, and whether the search ran out of them.
     Text m_pattern;
@@ -55,13 +60,14 @@ void closeFileSearch(FileSearch& search);
 /// A source or target whose name holds "*" or "?" is refused. A file asked to take the path it has
 /// already bears it: true, and nothing changes.
 bool renameFile(const Text& source, const Text& target);
-/// renameFile of a folder's entry from one name to another (folder ends in the separator), and
-/// which file now bears the new name: the one found under the old name just before. None when the
-/// rename failed.
-std::optional<FileIdentity> renameFileTracked(const Text& folder, const Text& fromName, const Text& toName);
-/// renameFileTracked only for the file expected: when fromName leads to another file, or to none,
-/// nothing changes and the result is false.
-bool renameFileIfStill(const Text& folder, const Text& fromName, const Text& toName, const FileIdentity& expected);
+/// renameFile of a folder's entry from one name to another (folder ends in the separator), only
+/// for the file expected: when fromName leads to another file (isSameFile), to none, or cannot be
+/// looked at, nothing changes and the result is none. Otherwise the file that now bears toName, as
+/// the look-up just before the rename found it (with its birth time where the file system keeps one).
+std::optional<FileIdentity> renameFileIfStill(const Text& folder, const Text& fromName, const Text& toName,
+                                              const FileIdentity& expected);
+/// The file at a path, links not followed; none when it cannot be looked at.
+std::optional<FileIdentity> fileIdentityOf(const Text& path);
 
 /// One pass of renames over listed files, most of them in runs of one folder: while it lives, the
 /// file layer looks each run's folder up once and names its files through it. A folder that is

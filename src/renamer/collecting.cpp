@@ -42,13 +42,14 @@ bool isNewFolder(EnteredFolders& entered, const Text& folder)
     return !identity || entered.insert(*identity).second;
 }
 
-void appendIfNew(FileList& list, const SharedText& folder, Text name)
+void appendIfNew(FileList& list, const SharedText& folder, Text name, const std::optional<FileIdentity>& file)
 {
     FileRecord record;
     record.fullPath = folder + name;
     record.extension = extensionOf(name);
     record.oldName = std::move(name);
     record.directory = folder;
+    record.file = file;
     // The path test and the append in one look-up: a listed path keeps its record, in its place.
     list.appendIfPathNew(std::move(record));
 }
@@ -67,7 +68,7 @@ ScanOutcome scanFolder(CommandContext& context, Text folder, EnteredFolders& ent
     const SharedText directory(folder);
     FileSearch search;
     for (Text name = findFileEntry(pattern, 0, true, search); !name.empty(); name = findFileEntry({}, 0, true, search))
-        appendIfNew(context.fileRecords, directory, std::move(name));
+        appendIfNew(context.fileRecords, directory, std::move(name), search.foundIdentity());
 
     ScanOutcome outcome = ScanOutcome::Finished;
     for (Text name = findFileEntry(pattern, fileAttributeDirectory, false, search); !name.empty();
@@ -129,6 +130,7 @@ void addFileFromDialog(CommandContext& context)
             record.extension = extensionOf(record.oldName);
             record.fullPath = path;
             record.directory = directoryOf(path);
+            record.file = fileIdentityOf(path);
             appendFileRecord(context.fileRecords, record);
         }
     }

@@ -261,7 +261,7 @@ void FileList::setNewName(int position, Text newName)
 {
     FileRecord& record = recordAt(position);
     if (record.newName != newName)
-        record.renamedFile.reset();
+        record.bearsNewName = false;
     unindexRandomPart(record.newName);
     record.newName = std::move(newName);
     indexRandomPart(record.newName);
@@ -280,9 +280,11 @@ void FileList::setStatus(int position, RenameStatus status)
     recordAt(position).status = status;
 }
 
-void FileList::setRenamedFile(int position, std::optional<FileIdentity> file)
+void FileList::setMovedFile(int position, const FileIdentity& file, bool bearsNewName)
 {
-    recordAt(position).renamedFile = file;
+    FileRecord& record = recordAt(position);
+    record.file = file;
+    record.bearsNewName = bearsNewName;
 }
 
 void appendFileRecord(FileList& list, const FileRecord& record) { list.append(record); }

@@ -64,10 +64,14 @@ struct FileRecord {
     Text fullPath;         ///< where the file is now, as far as the program knows; the key of the list
     SharedText directory;  ///< the folder that holds the file, ending in the separator
     RenameStatus status = RenameStatus::NotProcessed;
-    /// The file that this program gave newName for this record, while it is meant to bear it: set by
-    /// a rename that happened, gone with an undo that happened or with a newName that changes. An
-    /// undo moves only this file, so no other file can be given this record's old name.
-    std::optional<FileIdentity> renamedFile = std::nullopt;
+    /// True while the file bears newName by this program's rename for this record: set by a rename
+    /// that happened, cleared by an undo that happened or by a newName that changes.
+    bool bearsNewName = false;
+    /// The file this record stands for, from the moment it is listed: the one found under oldName
+    /// then; each rename or undo that happens renews it with what its look-up told (the birth time
+    /// among it). Rename and undo move only this file, so no other file is given a record's name.
+    /// None when the file could not be looked at: such a record is never renamed.
+    std::optional<FileIdentity> file = std::nullopt;
 };
 
 /// The random part of a planned name: its bytes before the first "."; "" for "".
@@ -108,11 +112,12 @@ public:
     /// How many distinct random parts of that many pool characters the records' newNames hold.
     int distinctPoolParts(int characters) const;
 
-    /// A different newName lets go of renamedFile: the file bears the earlier name, not this one.
+    /// A different newName clears bearsNewName: the file bears the earlier name, not this one.
     void setNewName(int position, Text newName);
     void setFullPath(int position, Text fullPath);
     void setStatus(int position, RenameStatus status);
-    void setRenamedFile(int position, std::optional<FileIdentity> file);
+    /// After a rename or undo that happened: the file as it was moved, and whether it bears newName now.
+    void setMovedFile(int position, const FileIdentity& file, bool bearsNewName);
 
 private:
     // Views of texts held by the records, equal ones allowed; each entry leaves by the very bytes it

@@ -17,30 +17,36 @@ bool refuseEmptyList(CommandContext& context)
     return true;
 }
 
-// The record's file from its old name to its planned one. fullPath follows only what the disk has
-// done, and the record keeps which file it moved, for the undo.
+// The record's own file from its old name to its planned one, and only that file: after an earlier
+// rename and a new preview, the old name may bear another record's file, or one that another
+// program put there. fullPath follows only what the disk has done.
 void renameRecord(FileList& list, int position)
 {
     const FileRecord& record = list.at(position);
-    if (const std::optional<FileIdentity> moved = renameFileTracked(record.directory, record.oldName, record.newName)) {
+    const std::optional<FileIdentity> moved
+        = record.file ? renameFileIfStill(record.directory, record.oldName, record.newName, *record.file) : std::nullopt;
+    if (moved) {
         list.setStatus(position, RenameStatus::Succeeded);
         list.setFullPath(position, record.directory + record.newName);
-        list.setRenamedFile(position, moved);
+        list.setMovedFile(position, *moved, true);
     } else {
         list.setStatus(position, RenameStatus::Failed);
     }
 }
 
-// The old name goes back only to the file that the rename gave the planned name for this record.
-// Whatever else bears that name now (after a new preview, another record's file, a file another
-// program put there) is left alone and the record fails.
+// The old name goes back only to the record's own file, and only while the rename's name is still
+// the planned one. Whatever else bears that name now (after a new preview, another record's file, a
+// file another program put there, even one under a reused inode number) is left alone.
 void undoRecord(FileList& list, int position)
 {
     const FileRecord& record = list.at(position);
-    if (record.renamedFile && renameFileIfStill(record.directory, record.newName, record.oldName, *record.renamedFile)) {
+    const std::optional<FileIdentity> moved = record.bearsNewName && record.file
+        ? renameFileIfStill(record.directory, record.newName, record.oldName, *record.file)
+        : std::nullopt;
+    if (moved) {
         list.setStatus(position, RenameStatus::Succeeded);
         list.setFullPath(position, record.directory + record.oldName);
-        list.setRenamedFile(position, std::nullopt);
+        list.setMovedFile(position, *moved, false);
     } else {
         list.setStatus(position, RenameStatus::Failed);
     }

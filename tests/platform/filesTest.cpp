@@ -191,11 +191,11 @@ FileIdentity identityOf(const std::string& hostPath)
 {
     struct stat status {};
     EXPECT_EQ(lstat(hostPath.c_str(), &status), 0) << hostPath;
-    return {status.st_dev, status.st_ino};
+    return {status.st_dev, status.st_ino, noBirthTime};
 }
 
-// The rename that keeps which file it moved, and the one that moves only that file.
-TEST(RenameFile, TellsWhichFileItMovedAndMovesOnlyThatOneBack)
+// The rename moves only the file expected, tells which file it moved, and moves only that one back.
+TEST(RenameFile, MovesOnlyTheFileExpectedBothWays)
 {
     for (const HostKind backend : allHostKinds) {
         TemporaryFolder folder;
@@ -203,23 +203,32 @@ TEST(RenameFile, TellsWhichFileItMovedAndMovesOnlyThatOneBack)
         FaultyFileSystem files;
         files.imitate(backend);
         const FileIdentity a = identityOf(folder.hostPath("a.txt"));
+        const FileIdentity b = identityOf(folder.hostPath("b.txt"));
         const std::string trace = std::string(testing::nameOf(backend)) + "\n";
 
-        EXPECT_EQ(renameFileTracked(folder.text(), "a.txt", gbk("新名字.txt")), a) << trace << files.describeCalls();
-        EXPECT_EQ(renameFileTracked(folder.text(), "a.txt", gbk("别的.txt")), std::nullopt) << trace;
-        EXPECT_EQ(renameFileTracked(folder.text(), "b.txt", gbk("新名字.txt")), std::nullopt) << trace;
+        // Another file under the name, or none: nothing moves.
+        const auto untouched = folder.snapshot();
+        EXPECT_EQ(renameFileIfStill(folder.text(), "b.txt", gbk("新名字.txt"), a), std::nullopt) << trace;
+        EXPECT_EQ(renameFileIfStill(folder.text(), "gone.txt", gbk("新名字.txt"), a), std::nullopt) << trace;
+        EXPECT_EQ(folder.snapshot(), untouched) << trace << TemporaryFolder::describe(folder.snapshot());
+
+        const std::optional<FileIdentity> moved = renameFileIfStill(folder.text(), "a.txt", gbk("新名字.txt"), a);
+        ASSERT_TRUE(moved) << trace << files.describeCalls();
+        EXPECT_TRUE(isSameFile(a, *moved)) << trace;
+        EXPECT_EQ(renameFileIfStill(folder.text(), "a.txt", gbk("别的.txt"), a), std::nullopt) << trace;
+        EXPECT_EQ(renameFileIfStill(folder.text(), "b.txt", gbk("新名字.txt"), b), std::nullopt) << trace;
 
         // Someone else's file under the name: it stays, and so does ours elsewhere.
         std::filesystem::rename(folder.hostPath("新名字.txt"), folder.hostPath("moved.txt"));
         folder.write("新名字.txt", "someone else's\n");
         const auto before = folder.snapshot();
-        EXPECT_FALSE(renameFileIfStill(folder.text(), gbk("新名字.txt"), "a.txt", a)) << trace;
+        EXPECT_FALSE(renameFileIfStill(folder.text(), gbk("新名字.txt"), "a.txt", *moved)) << trace;
         EXPECT_EQ(folder.snapshot(), before) << trace << TemporaryFolder::describe(folder.snapshot());
 
         std::filesystem::remove(folder.hostPath("新名字.txt"));
         std::filesystem::rename(folder.hostPath("moved.txt"), folder.hostPath("新名字.txt"));
-        EXPECT_FALSE(renameFileIfStill(folder.text(), "gone.txt", "a.txt", a)) << trace;
-        EXPECT_TRUE(renameFileIfStill(folder.text(), gbk("新名字.txt"), "a.txt", a)) << trace << files.describeCalls();
+        EXPECT_FALSE(renameFileIfStill(folder.text(), "gone.txt", "a.txt", *moved)) << trace;
+        EXPECT_TRUE(renameFileIfStill(folder.text(), gbk("新名字.txt"), "a.txt", *moved)) << trace << files.describeCalls();
         EXPECT_EQ(folder.read("a.txt"), "contents of a\n");
         EXPECT_EQ(identityOf(folder.hostPath("a.txt")), a);
         EXPECT_FALSE(folder.exists("新名字.txt"));

@@ -145,7 +145,11 @@ int FaultyFileSystem::identify(const std::string& path, FileIdentity& identity)
 
 int FaultyFileSystem::identifyEntry(const std::string& path, FileIdentity& identity, off_t& size)
 {
-    return call(FileOperation::IdentifyEntry, path, {}, [&] { return m_host.identifyEntry(path, identity, size); });
+    const int error
+        = call(FileOperation::IdentifyEntry, path, {}, [&] { return m_host.identifyEntry(path, identity, size); });
+    if (error == 0 && reportIdentity)
+        reportIdentity(path, identity);
+    return error;
 }
 
 int FaultyFileSystem::renameNoReplace(const std::string& source, const std::string& target)

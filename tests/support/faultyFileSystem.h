@@ -57,6 +57,10 @@ public:
     /// disk, 0 lets it go on. For faults that come and go (a folder that vanishes for a while).
     std::function<int(FileOperation, const std::string& path, const std::string& other)> decideFault;
 
+    /// Runs on every identity that a look-up of a path gives (identifyEntry), so a test can stand
+    /// for a file system that gives a deleted file's inode number to a new file.
+    std::function<void(const std::string& path, FileIdentity& identity)> reportIdentity;
+
     /// Every call as "operation path [-> path] = errno".
     std::vector<std::string> calls;
     int callCount(FileOperation operation) const;
