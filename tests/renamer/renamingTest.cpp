@@ -14,6 +14,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <sys/vfs.h>
+#include <linux/magic.h>
 
 namespace quillet {
 namespace {
@@ -261,45 +263,74 @@ std::string testNameOf(const ::testing::TestParamInfo<HostKind>& info)
 
 INSTANTIATE_TEST_SUITE_P(OnEveryKindOfFileSystem, RenamingTest, ::testing::ValuesIn(testing::allHostKinds), testNameOf);
 
-// A hundred and fifty files, each with its own contents and followed by its inode, so a file that
-// ends up under another file's name is seen whatever the names say.
-class UndoFollowsFilesTest : public ::testing::TestWithParam<HostKind> {
+// Files that each hold contents of their own, followed by contents and inode through every pass,
+// so a file that ends up under another file's name is seen whatever the names say.
+class FollowsFilesTest : public ::testing::TestWithParam<HostKind> {
 public:
-    static constexpr int fileCount = 150;
-
     using Places = TemporaryFolder::FilesByContents;
+    enum class Pass { Rename, Undo };
 
-    UndoFollowsFilesTest()
+    FollowsFilesTest()
     {
         files.imitate(GetParam());
-        for (int i = 0; i < fileCount; ++i) {
-            const std::string name = "IMG_" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + ".jpg";
-            folder.write(name, "photo #" + std::to_string(i));
-        }
-        start = folder.filesByContents();
-        addFolderFiles(world.context, folder.text());
         world.boxes.minimum = "1";
         world.boxes.maximum = "1";
     }
 
-    Places places() const { return folder.filesByContents(); }
-
-    // The record's own file: the one that bore its old name when it was listed.
-    std::string contentsOfRecord(int position) const
+    void writePhotos(int count)
     {
-        const std::string oldName = textToUtf8(world.list.at(position).oldName).value();
-        for (const auto& [contents, place] : start)
-            if (place.path == oldName)
-                return contents;
-        return {};
+        for (int i = 0; i < count; ++i) {
+            const std::string number = std::to_string(i);
+            folder.write("IMG_" + std::string(3 - number.size(), '0') + number + ".jpg", "photo #" + number);
+        }
     }
 
-    // Nothing lost, doubled or copied; each undo that reports "操作完成！" gave that very file its
-    // own old name back, and every other file stayed where it was.
-    void undoAndCheck(const Places& before)
+    // Lists a folder's files afresh and learns which file each new record stands for.
+    void listFolder(const std::string& relative = {})
     {
-        undoAllRenames(world.context);
-        const auto after = places();
+        addFolderFiles(world.context, folder.text(relative));
+        learnOwnFiles();
+    }
+    void learnOwnFiles()
+    {
+        const Places now = places();
+        for (auto position = static_cast<int>(own.size()) + 1; position <= world.list.count(); ++position) {
+            std::string contents;
+            for (const auto& [held, place] : now)
+                if (place.path == below(world.list.at(position).fullPath))
+                    contents = held;
+            own.push_back(contents);
+        }
+    }
+    void clearList()
+    {
+        world.list.clear();
+        own.clear();
+    }
+    void removeRecord(int position)
+    {
+        removeFileRecord(world.list, position);
+        own.erase(own.begin() + (position - 1));
+    }
+
+    Places places() const { return folder.filesByContents(); }
+    std::string below(const Text& path) const
+    {
+        const std::string host = textToUtf8(path).value_or("?");
+        const std::string root = folder.path() + "/";
+        return host.starts_with(root) ? host.substr(root.size()) : "<outside> " + host;
+    }
+
+    void preview() { previewNewNames(world.list, world.boxes, world.view); }
+
+    // Runs a pass and checks it against the disk: nothing lost, doubled or copied; each record that
+    // reports "操作完成！" moved its own file, from the name the pass moves from to the one it gives;
+    // every other file stayed where it was.
+    void passAndCheck(Pass pass)
+    {
+        const Places before = places();
+        (pass == Pass::Rename ? renameAllFiles : undoAllRenames)(world.context);
+        const Places after = places();
         std::string problems;
         for (const auto& [contents, place] : before) {
             if (!after.count(contents))
@@ -309,50 +340,72 @@ public:
         }
         if (after.size() != before.size())
             problems += "  " + std::to_string(after.size()) + " files for " + std::to_string(before.size()) + "\n";
-        std::set<std::string> givenBack;
+        std::set<std::string> moved;
         for (int position = 1; position <= world.list.count(); ++position) {
             const FileRecord& record = world.list.at(position);
+            if (world.view.cellText(position - 1, 4) != statusText(record.status))
+                problems += "  row " + std::to_string(position - 1) + " shows another status\n";
             if (record.status != RenameStatus::Succeeded)
                 continue;
-            const std::string own = contentsOfRecord(position);
-            const std::string oldName = textToUtf8(record.oldName).value();
-            givenBack.insert(own);
-            if (!after.count(own) || after.at(own).path != oldName)
-                problems += "  record " + std::to_string(position) + " reports " + oldName + " given back, but "
-                            + oldName + " holds " + folder.read(oldName) + "\n";
+            const std::string& contents = own[static_cast<std::size_t>(position - 1)];
+            const Text& from = pass == Pass::Rename ? record.oldName : record.newName;
+            const Text& to = pass == Pass::Rename ? record.newName : record.oldName;
+            const std::string source = below(record.directory + from);
+            const std::string target = below(record.directory + to);
+            const std::string what = "  record " + std::to_string(position) + " reports " + source + " -> " + target;
+            if (contents.empty() || !before.count(contents) || !after.count(contents)) {
+                problems += what + ", but its own file was never seen\n";
+                continue;
+            }
+            moved.insert(contents);
+            if (before.at(contents).path != source || after.at(contents).path != target)
+                problems += what + ", but its own file (" + contents + ") went from " + before.at(contents).path
+                            + " to " + after.at(contents).path + "\n";
+            if (record.fullPath != record.directory + to)
+                problems += what + ", but its path column says " + below(record.fullPath) + "\n";
         }
         for (const auto& [contents, place] : before)
-            if (!givenBack.count(contents) && after.count(contents) && after.at(contents).path != place.path)
+            if (!moved.count(contents) && after.count(contents) && after.at(contents).path != place.path)
                 problems += "  " + contents + " moved from " + place.path + " to " + after.at(contents).path
                             + " with no record reporting it\n";
         EXPECT_TRUE(problems.empty()) << testing::nameOf(GetParam()) << "\n" << problems << world.describe();
     }
 
+    std::vector<RenameStatus> statuses() const
+    {
+        std::vector<RenameStatus> result;
+        for (int position = 1; position <= world.list.count(); ++position)
+            result.push_back(world.list.at(position).status);
+        return result;
+    }
+
     TemporaryFolder folder;
     FaultyFileSystem files;
     CommandWorld world;
-    Places start;
+    // The contents of the file each record was listed for, by position.
+    std::vector<std::string> own;
 };
 
-TEST_P(UndoFollowsFilesTest, GivesAnOldNameBackOnlyToTheFileRenamedForIt)
+TEST_P(FollowsFilesTest, UndoGivesAnOldNameBackOnlyToTheFileRenamedForIt)
 {
+    writePhotos(150);
+    const Places start = places();
     const struct {
         const char* what;
-        std::function<void(UndoFollowsFilesTest&)> betweenRenameAndUndo;
+        std::function<void(FollowsFilesTest&)> betweenRenameAndUndo;
         bool everyUndoFails;
     } sequences[] = {
-        {"nothing between", [](UndoFollowsFilesTest&) {}, false},
-        {"a new preview", [](UndoFollowsFilesTest& t) { previewNewNames(t.world.list, t.world.boxes, t.world.view); },
-         true},
+        {"nothing between", [](FollowsFilesTest&) {}, false},
+        {"a new preview", [](FollowsFilesTest& t) { t.preview(); }, true},
         {"rows deleted, then a new preview",
-         [](UndoFollowsFilesTest& t) {
+         [](FollowsFilesTest& t) {
              for (int i = 0; i < 50; ++i)
-                 removeFileRecord(t.world.list, 1);
-             previewNewNames(t.world.list, t.world.boxes, t.world.view);
+                 t.removeRecord(1);
+             t.preview();
          },
          true},
         {"another program swaps its own files in under the new names",
-         [](UndoFollowsFilesTest& t) {
+         [](FollowsFilesTest& t) {
              for (int position = 1; position <= t.world.list.count(); position += 3) {
                  const std::string name = textToUtf8(t.world.list.at(position).newName).value();
                  std::filesystem::rename(t.folder.hostPath(name), t.folder.hostPath("kept aside " + std::to_string(position)));
@@ -370,13 +423,13 @@ TEST_P(UndoFollowsFilesTest, GivesAnOldNameBackOnlyToTheFileRenamedForIt)
         for (const auto& [contents, place] : places())
             if (place.path != start.at(contents).path)
                 std::filesystem::rename(folder.hostPath(place.path), folder.hostPath(start.at(contents).path));
-        world.list.clear();
-        addFolderFiles(world.context, folder.text());
+        clearList();
+        listFolder();
 
-        previewNewNames(world.list, world.boxes, world.view);
-        renameAllFiles(world.context);
+        preview();
+        passAndCheck(Pass::Rename);
         sequence.betweenRenameAndUndo(*this);
-        undoAndCheck(places());
+        passAndCheck(Pass::Undo);
         if (sequence.everyUndoFails) {
             for (int position = 1; position <= world.list.count(); ++position)
                 EXPECT_EQ(world.list.at(position).status, failed) << position << "\n" << world.describe();
@@ -384,8 +437,145 @@ TEST_P(UndoFollowsFilesTest, GivesAnOldNameBackOnlyToTheFileRenamedForIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OnEveryKindOfFileSystem, UndoFollowsFilesTest, ::testing::ValuesIn(testing::allHostKinds),
+// The first rename can give one record's old name to another record's file; the second must then
+// leave that file alone, and fail the record whose own file has moved on.
+TEST_P(FollowsFilesTest, ARenameAfterANewPreviewMovesOnlyEachRecordsOwnFile)
+{
+    folder.write("云.txt", "first");
+    folder.write("a.txt", "second");
+    files.setEntryOrder(folder.path(), {"云.txt", "a.txt"});
+    listFolder();
+    world.list.setNewName(1, gbk("山.txt"));
+    world.list.setNewName(2, gbk("云.txt"));
+    passAndCheck(Pass::Rename);
+    ASSERT_EQ(statuses(), (std::vector{ok, ok}));
+
+    world.list.setNewName(1, gbk("水.txt"));
+    world.list.setNewName(2, gbk("火.txt"));
+    const Places renamed = places();
+    passAndCheck(Pass::Rename);
+    EXPECT_EQ(statuses(), (std::vector{failed, failed})) << world.describe();
+    EXPECT_EQ(places(), renamed);
+    passAndCheck(Pass::Undo);
+    EXPECT_EQ(statuses(), (std::vector{failed, failed})) << world.describe();
+    EXPECT_EQ(places(), renamed);
+}
+
+// As an earlier run at length 1 leaves a folder: every name a single character of the pool, so
+// the next run's names keep meeting the old ones.
+TEST_P(FollowsFilesTest, EveryPassOnSingleCharacterNamesReportsOnlyWhatHappenedToItsOwnFile)
+{
+    writePhotos(150);
+    listFolder();
+    preview();
+    passAndCheck(Pass::Rename);
+    clearList();
+    listFolder();
+
+    preview();
+    passAndCheck(Pass::Rename);
+    int oldNamesTaken = 0;  // the case at stake must come up, or the rest proves nothing
+    for (int position = 1; position <= world.list.count(); ++position) {
+        const FileRecord& record = world.list.at(position);
+        const std::string oldName = textToUtf8(record.oldName).value();
+        oldNamesTaken += folder.exists(oldName) && folder.read(oldName) != own[static_cast<std::size_t>(position - 1)];
+    }
+    EXPECT_GT(oldNamesTaken, 0) << world.describe();
+    preview();
+    passAndCheck(Pass::Rename);
+    passAndCheck(Pass::Undo);
+}
+
+// Files of two folders listed in turn, and the first folder replaced by another of the same name
+// between its two runs: the second run must not rename the newcomer's files.
+TEST_P(FollowsFilesTest, AFolderReplacedBetweenTwoRunsOfItsFilesKeepsItsNewFiles)
+{
+    for (const char* name : {"A/1.txt", "A/2.txt", "A/3.txt", "B/b.txt"})
+        folder.write(name, std::string("listed ") + name);
+    files.setEntryOrder(folder.hostPath("A"), {"1.txt", "2.txt", "3.txt"});
+    listFolder("A");
+    listFolder("B");
+    for (const char* name : {"A/4.txt", "A/5.txt", "A/6.txt"})
+        folder.write(name, std::string("listed ") + name);
+    files.setEntryOrder(folder.hostPath("A"), {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt", "6.txt"});
+    listFolder("A");
+    ASSERT_EQ(world.list.count(), 7);
+
+    bool replaced = false;
+    files.beforeCall = [&](FileOperation, const std::string& path) {
+        if (replaced || path.find("/B/") == std::string::npos)
+            return;
+        replaced = true;
+        std::filesystem::rename(folder.hostPath("A"), folder.hostPath("A-old"));
+        for (const char* name : {"A/4.txt", "A/5.txt", "A/6.txt"})
+            folder.write(name, std::string("newcomer ") + name);
+    };
+    renameAllFiles(world.context);
+    ASSERT_TRUE(replaced);
+
+    EXPECT_EQ(statuses(), (std::vector{ok, ok, ok, ok, failed, failed, failed})) << world.describe();
+    for (const char* name : {"A/4.txt", "A/5.txt", "A/6.txt"})
+        EXPECT_EQ(folder.read(name), std::string("newcomer ") + name);
+    for (const char* name : {"4.txt", "5.txt", "6.txt"})
+        EXPECT_EQ(folder.read(std::string("A-old/") + name), std::string("listed A/") + name);
+    EXPECT_EQ(places().size(), 10u) << TemporaryFolder::describe(folder.snapshot());
+}
+
+// A file system may give a deleted file's inode number to the next new file. A file saved under
+// the new name by another program, with the renamed file gone, is not the renamed file.
+TEST_P(FollowsFilesTest, AnInodeNumberUsedAgainIsNotTheRenamedFile)
+{
+    folder.write("a.txt", "ours");
+    listFolder();
+    world.list.setNewName(1, gbk("云.txt"));
+    passAndCheck(Pass::Rename);
+    ASSERT_EQ(statuses(), (std::vector{ok}));
+
+    const ino_t renamedInode = places().at("ours").inode;
+    std::filesystem::remove(folder.hostPath("云.txt"));
+    folder.write("云.txt", "theirs");
+    files.reportIdentity = [&](const std::string& path, FileIdentity& identity) {
+        if (path.ends_with("/云.txt"))
+            identity.inode = renamedInode;
+    };
+    passAndCheck(Pass::Undo);
+    EXPECT_EQ(statuses(), (std::vector{failed}));
+    EXPECT_EQ(folder.read("云.txt"), "theirs");
+    EXPECT_FALSE(folder.exists("a.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnEveryKindOfFileSystem, FollowsFilesTest, ::testing::ValuesIn(testing::allHostKinds),
                          testNameOf);
+
+// The same on a real ext4 folder, which does give the number again, unless a file made elsewhere
+// at that moment takes it first: then a fresh try.
+TEST(FollowsFilesOnExt4, AnInodeNumberUsedAgainIsNotTheRenamedFile)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        TemporaryFolder folder;
+        struct statfs host {};
+        if (statfs(folder.path().c_str(), &host) != 0 || host.f_type != EXT4_SUPER_MAGIC)
+            GTEST_SKIP() << "the temporary folder " << folder.path() << " is not on ext4";
+        folder.write("a.txt", "ours");
+        CommandWorld world;
+        addFolderFiles(world.context, folder.text());
+        world.list.setNewName(1, gbk("云.txt"));
+        renameAllFiles(world.context);
+        ASSERT_EQ(world.list.at(1).status, ok);
+
+        const ino_t renamedInode = folder.filesByContents().at("ours").inode;
+        std::filesystem::remove(folder.hostPath("云.txt"));
+        folder.write("云.txt", "theirs");
+        if (folder.filesByContents().at("theirs").inode != renamedInode)
+            continue;
+        undoAllRenames(world.context);
+        EXPECT_EQ(world.list.at(1).status, failed);
+        EXPECT_EQ(folder.read("云.txt"), "theirs");
+        EXPECT_FALSE(folder.exists("a.txt"));
+        return;
+    }
+    GTEST_SKIP() << "ext4 gave the new file another number on every try";
+}
 
 TEST(RenamingEmptyList, RefusesWithOneErrorBoxAndNothingElse)
 {

@@ -59,6 +59,11 @@ std::string repeated(const std::string& piece, int times)
 // Every trap that a name or a folder can set, by path below the tree's root.
 const std::vector<std::string> trapFiles = {
     "plain.txt",
+    "云.txt",  // single characters that the generator draws, as an earlier run at length 1 leaves them
+    "山.txt",
+    "水.txt",
+    "星.txt",
+    "李.txt",
     "报告.docx",
     "mixed名字-2024.tar.gz",
     "😀表情.png",
@@ -387,6 +392,8 @@ private:
         click(4);
         if (!check(Pass::Rename, before, recordsBefore))
             return false;
+        if (chance(40) && !previewAndRenameAgain())
+            return false;
         if (chance(50))
             return true;
 
@@ -423,6 +430,29 @@ private:
             problems += "  record " + std::to_string(position) + " was renamed but not given back " + oldPlace + "\n";
         }
         return report(problems, m_folder.snapshot());
+    }
+
+    // A new preview and a second rename: some records' old names may now hold files that the first
+    // rename gave them, which no record but their own may move.
+    bool previewAndRenameAgain()
+    {
+        m_files.calls.clear();
+        m_action = "preview after the rename";
+        if (chance(50)) {
+            m_boxes.minimum = m_boxes.maximum = "1";
+            m_action += " at length 1";
+        }
+        const auto renamed = m_folder.snapshot();
+        const std::vector<FileRecord> recordsRenamed = records();
+        click(3);
+        if (!check(Pass::None, renamed, recordsRenamed))
+            return false;
+        m_files.calls.clear();
+        m_action = "rename again after the preview";
+        m_passingFaults = chance(40);
+        const std::vector<FileRecord> recordsPreviewed = records();
+        click(4);
+        return check(Pass::Rename, renamed, recordsPreviewed);
     }
 
     void blockAPlannedName(TemporaryFolder::Snapshot& expected)
@@ -468,14 +498,17 @@ private:
                 if (record.status == RenameStatus::Succeeded) {
                     const std::string source = physical(record.directory, from);
                     const std::string target = physical(record.directory, to);
-                    if (!expected.count(source) || expected.count(target)) {
+                    // A planned name can be the one the file bears already: done, and nothing moves.
+                    if (!expected.count(source) || (expected.count(target) && source != target)) {
                         note(position, "reports a move from " + source + " to " + target + " that cannot have been");
                         continue;
                     }
-                    expected[target] = expected[source];
-                    expected.erase(source);
-                    m_movedAway.erase(target);
-                    m_movedAway.insert(source);
+                    if (source != target) {
+                        expected[target] = expected[source];
+                        expected.erase(source);
+                        m_movedAway.erase(target);
+                        m_movedAway.insert(source);
+                    }
                     if (record.fullPath != record.directory + to)
                         note(position, "fullPath is not the folder and the name it was given");
                 } else if (record.status == RenameStatus::Failed) {

@@ -76,6 +76,16 @@ void writeManyFolders(const TemporaryFolder& folder)
     }
 }
 
+// Photos as a camera names them, each with contents of its own.
+void writePhotos(const TemporaryFolder& folder, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "IMG_%03d.jpg", i);
+        folder.write(name, "photo #" + std::to_string(i));
+    }
+}
+
 QString hostString(const TemporaryFolder& folder, const std::string& relative = {})
 {
     return QString::fromStdString(relative.empty() ? folder.path() : folder.hostPath(relative));
@@ -198,6 +208,7 @@ private Q_SLOTS:
     void closeDuringScanChild();
     void exitAsksOnce();
     void undoAfterANewPreviewLeavesEveryFile();
+    void everyRowTellsTheTruthAboutItsOwnFile();
     void folderEndingInSpace_data();
     void folderEndingInSpace();
     void typedFolderIsTakenAsTyped();
@@ -701,11 +712,7 @@ void setBothLengthsToOne()
 void EndToEndTest::undoAfterANewPreviewLeavesEveryFile()
 {
     TemporaryFolder tree;
-    for (int i = 0; i < 150; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "IMG_%03d.jpg", i);
-        tree.write(name, "photo #" + std::to_string(i));
-    }
+    writePhotos(tree, 150);
     TemporaryFolder::FilesByContents afterRename;
     SeenBox seen;
 
@@ -731,6 +738,112 @@ void EndToEndTest::undoAfterANewPreviewLeavesEveryFile()
     });
     QCOMPARE(code, 0);
     QVERIFY2(tree.filesByContents() == afterRename, qPrintable(describe(tree.snapshot())));
+}
+
+// Each row's status checked against its own file, the one that bore the row's path when it was
+// listed, followed by contents and inode: "操作完成！" moved that file from the name the pass moves
+// from to the one it gives, and the path column names it there; any other status left it where it
+// was. No file is lost, doubled or moved with no row reporting it.
+class RowsFollowFiles {
+public:
+    explicit RowsFollowFiles(const TemporaryFolder& tree) : m_tree(tree) {}
+
+    void learnRows()
+    {
+        const auto places = m_tree.filesByContents();
+        m_own.clear();
+        for (const QStringList& row : shownRows()) {
+            std::string contents;
+            for (const auto& [held, place] : places)
+                if (place.path == below(row[3]))
+                    contents = held;
+            m_own.push_back(contents);
+        }
+    }
+
+    void runChecked(int item, const char* notice, SeenBox& seen)
+    {
+        const auto before = m_tree.filesByContents();
+        runToNotice(item, notice, seen);
+        const auto after = m_tree.filesByContents();
+        const QList<QStringList> rows = shownRows();
+        QCOMPARE(static_cast<std::size_t>(rows.size()), m_own.size());
+        QString problems;
+        std::set<std::string> moved;
+        for (int row = 0; row < rows.size(); ++row) {
+            if (rows[row][4] != done)
+                continue;
+            const std::string folder = below(rows[row][3]).substr(0, below(rows[row][3]).rfind('/') + 1);
+            const bool undo = item == 6;
+            const std::string from = folder + rows[row][undo ? 2 : 1].toStdString();
+            const std::string to = folder + rows[row][undo ? 1 : 2].toStdString();
+            const std::string& own = m_own[static_cast<std::size_t>(row)];
+            moved.insert(own);
+            if (!before.count(own) || !after.count(own) || before.at(own).path != from || after.at(own).path != to
+                || below(rows[row][3]) != to)
+                problems += QStringLiteral("row %1 says %2 -> %3 done, but its own file (%4) went from %5 to %6\n")
+                                .arg(row)
+                                .arg(QString::fromStdString(from), QString::fromStdString(to),
+                                     QString::fromStdString(own),
+                                     QString::fromStdString(before.count(own) ? before.at(own).path : "nowhere"),
+                                     QString::fromStdString(after.count(own) ? after.at(own).path : "nowhere"));
+        }
+        for (const auto& [contents, place] : before) {
+            if (!after.count(contents))
+                problems += QStringLiteral("lost: %1\n").arg(QString::fromStdString(contents));
+            else if (after.at(contents).inode != place.inode)
+                problems += QStringLiteral("another inode: %1\n").arg(QString::fromStdString(contents));
+            else if (!moved.count(contents) && after.at(contents).path != place.path)
+                problems += QStringLiteral("%1 moved with no row reporting it\n").arg(QString::fromStdString(contents));
+        }
+        QVERIFY2(after.size() == before.size() && problems.isEmpty(), qPrintable(problems + describe(rows)));
+    }
+
+private:
+    std::string below(const QString& path) const
+    {
+        const std::string host = path.toStdString();
+        const std::string root = m_tree.path() + "/";
+        return host.starts_with(root) ? host.substr(root.size()) : host;
+    }
+
+    const TemporaryFolder& m_tree;
+    std::vector<std::string> m_own;
+};
+
+// As an earlier run at length 1 leaves a folder, every name a single character of the pool: the
+// next run's names keep meeting the old ones, and a second rename after a new preview finds other
+// rows' files under some of its old names.
+void EndToEndTest::everyRowTellsTheTruthAboutItsOwnFile()
+{
+    TemporaryFolder tree;
+    writePhotos(tree, 150);
+    SeenBox seen;
+    RowsFollowFiles rows(tree);
+    const int earlierRun = runWithMainWindow([&] {
+        addFolder(hostString(tree));
+        setBothLengthsToOne();
+        clickToolItem(3);
+        runToNotice(4, "重命名全部完成！", seen);
+        unloadWindow(*liveMainWindow());
+    });
+    QCOMPARE(earlierRun, 0);
+
+    const int code = runWithMainWindow([&] {
+        addFolder(hostString(tree));
+        setBothLengthsToOne();
+        if (QTest::currentTestFailed())
+            return;
+        rows.learnRows();
+        for (int round = 0; round < 2 && !QTest::currentTestFailed(); ++round) {
+            clickToolItem(3);
+            rows.runChecked(4, "重命名全部完成！", seen);
+        }
+        if (!QTest::currentTestFailed())
+            rows.runChecked(6, "撤销全部完成！", seen);
+        unloadWindow(*liveMainWindow());
+    });
+    QCOMPARE(code, 0);
 }
 
 void EndToEndTest::folderEndingInSpace_data()
