@@ -234,7 +234,8 @@ QAccessibleInterface* accessibleComponent(const QString& className, QObject* obj
         return new AccessibleLabel(static_cast<QLabel*>(widget));
     if (isClass(className, QGroupBox::staticMetaObject))
         return new AccessibleGroup(static_cast<QGroupBox*>(widget));
-    if (isClass(className, EditBox::staticMetaObject) && spinArrowsOf(static_cast<EditBox*>(widget)))
+    // Asked while the box is being built, before its arrows are: the box itself knows it has them.
+    if (isClass(className, EditBox::staticMetaObject) && static_cast<EditBox*>(widget)->hasSpinArrows())
         return new AccessibleLengthBox(static_cast<EditBox*>(widget));
     if (isClass(className, PictureBox::staticMetaObject))
         return new AccessibleComponent(widget, QAccessible::Graphic);
