@@ -3,6 +3,7 @@
 #include "platform/encoding.h"
 #include "platform/gui/listViewComponent.h"
 
+#include <QScrollBar>
 #include <QtTest>
 
 #include <array>
@@ -75,6 +76,18 @@ void fill(ListViewComponent& view, std::vector<PlainRow>& expected, const PlainR
     expected.push_back(row);
 }
 
+// Shows the view with rows numbered from 1, each with its own path "/p/N" counted from 0.
+void showWithRows(ListViewComponent& view, int rows)
+{
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    std::vector<PlainRow> expected;
+    for (int row = 0; row < rows; ++row)
+        fill(view, expected, {std::to_string(row + 1), "old", "new", "/p/" + std::to_string(row), ""});
+    QTRY_COMPARE(view.model()->rowCount(), rows);
+}
+
 }  // namespace
 
 class ListViewTest : public QObject {
@@ -93,6 +106,8 @@ private Q_SLOTS:
     void bytesThatDoNotDecodeAreShownAsTheyAre_data();
     void bytesThatDoNotDecodeAreShownAsTheyAre();
     void clickedRowIsSelectedUntilEmptied();
+    void keysMoveTheSelectionAsInAListView_data();
+    void keysMoveTheSelectionAsInAListView();
 };
 
 void ListViewTest::cellsOfAnyLengthSitSideBySide_data()
@@ -307,13 +322,7 @@ void ListViewTest::bytesThatDoNotDecodeAreShownAsTheyAre()
 void ListViewTest::clickedRowIsSelectedUntilEmptied()
 {
     ListViewComponent view(fiveColumns());
-    view.resize(400, 300);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    std::vector<PlainRow> expected;
-    for (int row = 0; row < 5; ++row)
-        fill(view, expected, {std::to_string(row + 1), "old", "new", "/p/" + std::to_string(row), ""});
-    QTRY_COMPARE(view.model()->rowCount(), 5);
+    showWithRows(view, 5);
     QCOMPARE(view.selectedRow(), -1);
     const QRect cell = view.visualRect(view.model()->index(3, 1));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
@@ -321,6 +330,50 @@ void ListViewTest::clickedRowIsSelectedUntilEmptied()
     QCOMPARE(view.cellText(view.selectedRow(), 3), Text("/p/3"));
     view.deleteAllRows();
     QCOMPARE(view.selectedRow(), -1);
+}
+
+void ListViewTest::keysMoveTheSelectionAsInAListView_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("row");
+    QTest::newRow("Home") << int(Qt::Key_Home) << int(Qt::NoModifier) << 0;
+    QTest::newRow("End") << int(Qt::Key_End) << int(Qt::NoModifier) << 39;
+    QTest::newRow("Ctrl+Home") << int(Qt::Key_Home) << int(Qt::ControlModifier) << 0;
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << 39;
+    QTest::newRow("Down") << int(Qt::Key_Down) << int(Qt::NoModifier) << 7;
+    QTest::newRow("Up") << int(Qt::Key_Up) << int(Qt::NoModifier) << 5;
+}
+
+void ListViewTest::keysMoveTheSelectionAsInAListView()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, row);
+    // Narrower than its columns, so a move along the row would scroll the first column away.
+    ListViewProperties properties;
+    for (const char* header : {"n", "old", "new", "path", "status"})
+        properties.columns.push_back({QString::fromLatin1(header), 180});
+    ListViewComponent view(properties);
+    showWithRows(view, 40);
+    view.setFocus();
+    const QModelIndex sixth = view.model()->index(6, 1);
+    view.scrollTo(sixth);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(sixth).center());
+    QCOMPARE(view.selectedRow(), 6);
+    view.horizontalScrollBar()->setValue(0);
+
+    QTest::keyClick(&view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(view.selectedRow(), row);
+    QCOMPARE(view.currentIndex().row(), row);
+    const QRect shown = view.visualRect(view.model()->index(row, 0));
+    QVERIFY2(view.viewport()->rect().contains(shown),
+        qPrintable(QStringLiteral("row %1, column 0 drawn at %2,%3 %4x%5")
+                       .arg(row)
+                       .arg(shown.x())
+                       .arg(shown.y())
+                       .arg(shown.width())
+                       .arg(shown.height())));
 }
 
 QTEST_MAIN(ListViewTest)

@@ -122,6 +122,25 @@ inline int runWithMainWindow(std::function<void()> script)
     return runProgram(programStart);
 }
 
+// Opens the follow-us window from the main window's label, as a click there does, and runs check
+// while it is up; the window is closed afterwards even when a check has failed. Returns once the
+// window has gone: whether check ran to its end.
+inline bool whileFollowUsIsUp(std::function<void()> check)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        [&] {
+            QTRY_VERIFY(thanksButton() && thanksButton()->isVisible());
+            check();
+            ran = !QTest::currentTestFailed();
+        }();
+        if (thanksButton())
+            thanksButton()->click();
+    });
+    QTest::mouseClick(liveMainWindow()->component(QString::fromUtf8("标签3")), Qt::LeftButton);
+    return QTest::qWaitFor([] { return !followUs(); }) && ran;
+}
+
 // The toolbar's six buttons; the separators sit at 2 and 5.
 inline constexpr std::array<int, 6> commandButtons = {0, 1, 3, 4, 6, 7};
 
@@ -318,15 +337,16 @@ inline int differingPixels(const QImage& first, const QImage& second)
 }
 
 // Counts, and answers with Cancel, every modal box or dialog that comes up while it lives: a step
-// that must show none can then fail instead of waiting for an answer.
+// that must show none can then fail instead of waiting for an answer. The one that is expected,
+// if any, is left alone.
 class UnexpectedModals {
 public:
-    UnexpectedModals()
+    explicit UnexpectedModals(QWidget* expected = nullptr) : m_expected(expected)
     {
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
+            if (!dialog || !dialog->isVisible() || dialog == m_expected)
                 return;
             ++m_count;
             dialog->reject();
@@ -336,6 +356,7 @@ public:
     int count() const { return m_count; }
 
 private:
+    QPointer<QWidget> m_expected;
     QTimer m_timer;
     int m_count = 0;
 };

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void closeQuestionKeepsOrEndsProgram();
     void labelOpensFollowUsWindowModally();
     void disabledWindowKeepsItsLook();
+    void pressOnDisabledWindowActivatesFollowUsWindow();
     void windowsReadAsWindows();
     void pressOnLabelReleasedElsewhereOpensNothing();
     void exitButtonAsksOnce();
@@ -206,38 +207,49 @@ void StartupTest::disabledWindowKeepsItsLook()
                 QVERIFY2(parts[index]->isEnabled() == enabledBefore[index], qPrintable(parts[index]->objectName()));
         };
 
-        bool checkedWhileOpen = false;
-        QTimer::singleShot(0, [&] {
-            // Checked in a call of its own: a failed check must still close the follow-us window.
-            [&] {
-                QTRY_VERIFY(thanksButton() && thanksButton()->isVisible());
-                const int differing = differingPixels(before, main->grab().toImage());
-                QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
-                verifyOwnStates();
+        QVERIFY(whileFollowUsIsUp([&] {
+            const int differing = differingPixels(before, main->grab().toImage());
+            QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ").arg(differing)));
+            verifyOwnStates();
 
-                // Nothing gets in, not even input sent straight to a component, nor a close request
-                // as the window manager sends it.
-                UnexpectedModals boxes;
-                auto* clearButton = mainButton("按钮1");
-                QSignalSpy clicks(clearButton, &QPushButton::clicked);
-                QTest::mouseClick(clearButton, Qt::LeftButton);
-                QTest::keyClick(clearButton, Qt::Key_Space);
-                QTest::keyClick(mainRows(), Qt::Key_Escape);
-                QTest::keyClick(mainRows(), Qt::Key_F4, Qt::AltModifier);
-                main->windowHandle()->close();
-                processPendingEvents();
-                QCOMPARE(clicks.count(), 0);
-                QCOMPARE(boxes.count(), 0);
-                QVERIFY(isWindowLoaded(main));
-                checkedWhileOpen = true;
-            }();
-            if (thanksButton())
-                thanksButton()->click();
-        });
-        QTest::mouseClick(main->component(QString::fromUtf8("标签3")), Qt::LeftButton);
-        QVERIFY(checkedWhileOpen);
-        QTRY_VERIFY(!followUs());
+            // Nothing gets in, not even input sent straight to a component, nor a close request
+            // as the window manager sends it.
+            UnexpectedModals boxes;
+            auto* clearButton = mainButton("按钮1");
+            QSignalSpy clicks(clearButton, &QPushButton::clicked);
+            QTest::mouseClick(clearButton, Qt::LeftButton);
+            QTest::keyClick(clearButton, Qt::Key_Space);
+            QTest::keyClick(mainRows(), Qt::Key_Escape);
+            QTest::keyClick(mainRows(), Qt::Key_F4, Qt::AltModifier);
+            main->windowHandle()->close();
+            processPendingEvents();
+            QCOMPARE(clicks.count(), 0);
+            QCOMPARE(boxes.count(), 0);
+            QVERIFY(isWindowLoaded(main));
+        }));
+        QVERIFY(!followUs());
         verifyOwnStates();
+        unloadWindow(*main);
+    });
+    QCOMPARE(code, 0);
+}
+
+void StartupTest::pressOnDisabledWindowActivatesFollowUsWindow()
+{
+    const int code = runWithMainWindow([] {
+        RuntimeWindow* main = liveMainWindow();
+        QVERIFY(whileFollowUsIsUp([main] {
+            // On a button and on the window's own ground: each time the main window has come in
+            // front and been activated, as the desktop does with a window raised over the others.
+            for (QWidget* target : {static_cast<QWidget*>(mainButton("按钮1")), static_cast<QWidget*>(main)}) {
+                QApplication::setActiveWindow(main);
+                QTRY_COMPARE(QApplication::activeWindow(), main);
+                QTest::mousePress(target, Qt::LeftButton, {}, QPoint(4, 4));
+                QTRY_COMPARE(QApplication::activeWindow(), followUs());
+                QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(4, 4));
+            }
+            QVERIFY(!main->isWindowEnabled());
+        }));
         unloadWindow(*main);
     });
     QCOMPARE(code, 0);

@@ -166,6 +166,10 @@ bool RuntimeWindow::filterComponentEvent(LiveComponent& component, QWidget* rece
 
 bool RuntimeWindow::filterInput(QWidget* receiver, QEvent* event)
 {
+    // A press on a window that a modal one blocks brings that one forward, so the window that
+    // would release it can always be reached, with or without a window manager to keep it on top.
+    if (event->type() == QEvent::MouseButtonPress && isInputBlocked())
+        bringBlockingWindowForward();
     // Input sent to a disabled window from inside the program, past Qt's modality, goes nowhere.
     if (!m_windowEnabled) {
         event->accept();

@@ -9,7 +9,7 @@
 namespace quillet {
 
 EditBox::EditBox(const EditBoxProperties& properties, QWidget* parent)
-    : QLineEdit(parent), m_inputKind(properties.inputKind)
+    : QLineEdit(parent), m_inputKind(properties.inputKind), m_spinArrows(properties.spinArrows)
 {
     setText(properties.text);
     setCursorPosition(0);

@@ -16,6 +16,8 @@ public:
     explicit EditBox(const EditBoxProperties& properties, QWidget* parent = nullptr);
 
     EditInputKind inputKind() const { return m_inputKind; }
+    /// Whether the box is a length box, with spin arrows beside it.
+    bool hasSpinArrows() const { return m_spinArrows; }
 
     /// The canonical text of an integer box for a text: its leading integer, "" for 0.
     static QString canonicalInteger(const QString& text);
@@ -28,6 +30,7 @@ protected:
 
 private:
     EditInputKind m_inputKind;
+    bool m_spinArrows;
 };
 
 }  // namespace quillet

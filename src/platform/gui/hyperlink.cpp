@@ -1,5 +1,7 @@
 #include "platform/gui/hyperlink.h"
 
+#include "platform/gui/runtimeWindow.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QDesktopServices>
@@ -34,11 +36,25 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    QStringList actionNames() const override { return {pressAction()}; }
+    // While its window takes no input, the link reads as unavailable and cannot be pressed.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (isInputBlocked(link()))
+            state.disabled = true;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        if (isInputBlocked(link()) || !link()->isEnabled())
+            return {};
+        return {pressAction()};
+    }
 
     void doAction(const QString& actionName) override
     {
-        if (actionName == pressAction())
+        if (actionName == pressAction() && !isInputBlocked(link()) && link()->isEnabled())
             link()->open();
     }
 

@@ -1,6 +1,7 @@
 #include "listViewComponent.h"
 
 #include "componentStyle.h"
+#include "runtimeWindow.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -51,6 +52,28 @@ char* putCell(char* out, std::string_view text)
         std::memcpy(out, text.data(), text.size());
     return out + text.size();
 }
+
+// The view's selection, which no one changes while the view's window takes no input: not even
+// assistive technology, whose table actions select through the selection model itself.
+class ListSelection : public QItemSelectionModel {
+public:
+    ListSelection(QAbstractItemModel* model, QAbstractItemView* view) : QItemSelectionModel(model, view), m_view(view) {}
+
+    void select(const QModelIndex& index, SelectionFlags command) override
+    {
+        if (!isInputBlocked(m_view))
+            QItemSelectionModel::select(index, command);
+    }
+
+    void select(const QItemSelection& selection, SelectionFlags command) override
+    {
+        if (!isInputBlocked(m_view))
+            QItemSelectionModel::select(selection, command);
+    }
+
+private:
+    QAbstractItemView* m_view;
+};
 
 // Below this, let-go blocks are not worth a pass over every row.
 constexpr std::size_t compactionFloor = 64 * 1024;
@@ -280,6 +303,9 @@ ListViewComponent::ListViewComponent(const ListViewProperties& properties, QWidg
         headers.push_back(column.header);
     m_rows = new ListViewRows(std::move(headers), this);
     setModel(m_rows);
+    QItemSelectionModel* plain = selectionModel();
+    setSelectionModel(new ListSelection(m_rows, this));
+    delete plain;
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -320,6 +346,14 @@ ListViewComponent::ListViewComponent(const ListViewProperties& properties, QWidg
     header->setFont(QWidget::font());
     for (std::size_t column = 0; column < properties.columns.size(); ++column)
         setColumnWidth(static_cast<int>(column), properties.columns[column].width);
+}
+
+QModelIndex ListViewComponent::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const int rows = model()->rowCount();
+    if ((cursorAction == MoveHome || cursorAction == MoveEnd) && rows > 0)
+        return model()->index(cursorAction == MoveHome ? 0 : rows - 1, 0);
+    return QTableView::moveCursor(cursorAction, modifiers);
 }
 
 int ListViewComponent::rowCount() const

@@ -107,6 +107,11 @@ public:
 
     ListViewRows& rows() { return *m_rows; }
 
+protected:
+    /// Home and End go to the first and last row, in the first column, as a list view's do; the
+    /// other moves are the table view's.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
 private:
     ListViewRows* m_rows;
 };

@@ -1,11 +1,12 @@
 #include "runtime.h"
 
+#include "accessibleComponents.h"
 #include "componentStyle.h"
 #include "editBox.h"
 #include "listViewComponent.h"
 #include "runtimeWindow.h"
 
-#include <QAccessibleWidget>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
@@ -15,6 +16,8 @@
 #include <QSessionManager>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -38,9 +41,17 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+// A press of the window system's on a window that a modal one blocks: Qt's modality drops it
+// before any widget sees it, so it is read here, from the X server's own event.
+class BlockedWindowPresses : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override;
+};
+
 struct RuntimeState {
     bool initialised = false;
     RuntimeEvents* events = nullptr;
+    BlockedWindowPresses* presses = nullptr;
     QWidget* owner = nullptr;
     std::vector<RuntimeWindow*> loaded;
     RuntimeWindow* startWindow = nullptr;
@@ -118,15 +129,40 @@ bool RuntimeEvents::eventFilter(QObject* watched, QEvent* event)
     return window && window->filterInput(widget, event);
 }
 
-// A window reads as a frame, an owned one as a dialog, each named by its caption; Qt would make
-// a plain top-level widget a filler.
-QAccessibleInterface* accessibleWindow(const QString& className, QObject* object)
+// The byte layout of the X protocol's button presses, core and XInput 2: the event's type, and the
+// window that the press is reported to.
+constexpr std::uint8_t xcbButtonPress = 4;
+constexpr std::uint8_t xcbGenericEvent = 35;
+constexpr std::uint16_t xinputButtonPress = 4;
+constexpr std::size_t xcbButtonPressWindowAt = 12;
+constexpr std::size_t xinputEventTypeAt = 8;
+constexpr std::size_t xinputButtonPressWindowAt = 24;
+
+bool BlockedWindowPresses::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (className != QLatin1String(RuntimeWindow::staticMetaObject.className()) || !object->isWidgetType())
-        return nullptr;
-    auto* window = static_cast<QWidget*>(object);
-    return new QAccessibleWidget(
-        window, window->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
+    if (eventType != "xcb_generic_event_t" || !message)
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(message);
+    std::uint32_t target = 0;
+    const auto type = static_cast<std::uint8_t>(bytes[0] & 0x7F);
+    if (type == xcbButtonPress) {
+        std::memcpy(&target, bytes + xcbButtonPressWindowAt, sizeof target);
+    } else if (type == xcbGenericEvent) {
+        std::uint16_t genericType = 0;
+        std::memcpy(&genericType, bytes + xinputEventTypeAt, sizeof genericType);
+        if (genericType != xinputButtonPress)
+            return false;
+        std::memcpy(&target, bytes + xinputButtonPressWindowAt, sizeof target);
+    } else {
+        return false;
+    }
+    for (RuntimeWindow* window : state().loaded) {
+        if (window->testAttribute(Qt::WA_WState_Created) && window->internalWinId() == target) {
+            window->bringBlockingWindowForward();
+            break;
+        }
+    }
+    return false;
 }
 
 // Asked when the desktop session is about to end: each window's close query may refuse.
@@ -200,9 +236,11 @@ void initialiseRuntime()
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/icon.png")));
-    QAccessible::installFactory(accessibleWindow);
+    installAccessibleComponents();
     runtime.events = new RuntimeEvents;
     qApp->installEventFilter(runtime.events);
+    runtime.presses = new BlockedWindowPresses;
+    qApp->installNativeEventFilter(runtime.presses);
     // The owner of modal windows: never shown, it only keeps them off the task bar.
     runtime.owner = new QWidget(nullptr, Qt::Tool);
     runtime.owner->setObjectName(QStringLiteral("hiddenOwner"));

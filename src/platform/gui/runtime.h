@@ -27,8 +27,9 @@ int runProgram(const std::function<int()>& startRoutine);
 RuntimeWindow* loadStartWindow(const WindowTemplate& source);
 
 /// Builds a window as loadStartWindow does. Modal: every other loaded window is disabled while it
-/// is open (RuntimeWindow::isWindowEnabled: it takes no input and keeps its look) and gets back its
-/// enabled state before the modal one is destroyed; the call returns
+/// is open (RuntimeWindow::isWindowEnabled: it takes no input, from assistive technology neither,
+/// and keeps its look; a press on it brings the modal one forward) and gets back its enabled state
+/// before the modal one is destroyed; the call returns
 /// only when the window has been destroyed. A modal window without parent belongs to the hidden
 /// owner and has no task-bar button. True when the window was built.
 bool loadWindow(const WindowTemplate& source, RuntimeWindow* parent = nullptr, bool modal = false);

@@ -1,12 +1,14 @@
 #include "runtimeWindow.h"
 
 #include "componentStyle.h"
+#include "editBox.h"
 #include "runtime.h"
 #include "spinArrows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 
 #include <algorithm>
@@ -83,6 +85,26 @@ void RuntimeWindow::build()
     // Spin arrows lie just below their box.
     for (SpinArrows* arrows : findChildren<SpinArrows*>())
         arrows->stackUnder(arrows->box());
+    for (EditBox* box : findChildren<EditBox*>())
+        nameByLabel(box);
+}
+
+void RuntimeWindow::nameByLabel(QWidget* box)
+{
+    // A box is read by the label on its left on the same line, the nearest one; the label names
+    // no other box.
+    QLabel* nearest = nullptr;
+    const QRect place = box->geometry();
+    for (QLabel* label : box->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        const QRect at = label->geometry();
+        const bool sameLine = at.top() <= place.bottom() && place.top() <= at.bottom();
+        if (label->buddy() || !sameLine || at.right() >= place.left())
+            continue;
+        if (!nearest || at.right() > nearest->geometry().right())
+            nearest = label;
+    }
+    if (nearest)
+        nearest->setBuddy(box);
 }
 
 QWidget* RuntimeWindow::component(const QString& name) const
@@ -172,6 +194,36 @@ void RuntimeWindow::closeEvent(QCloseEvent* event)
     event->ignore();
     if (m_windowEnabled)
         requestClose();
+}
+
+bool RuntimeWindow::isInputBlocked() const
+{
+    if (!m_windowEnabled)
+        return true;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+        return false;
+    // A modal window blocks every window but itself and those it owns.
+    for (const QWidget* owner = this; owner; owner = owner->parentWidget()) {
+        if (owner == modal)
+            return false;
+    }
+    return true;
+}
+
+void RuntimeWindow::bringBlockingWindowForward()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !isInputBlocked() || !modal->isVisible())
+        return;
+    modal->raise();
+    modal->activateWindow();
+}
+
+bool isInputBlocked(const QWidget* widget)
+{
+    const auto* window = widget ? qobject_cast<const RuntimeWindow*>(widget->window()) : nullptr;
+    return window && window->isInputBlocked();
 }
 
 void RuntimeWindow::leaveHandler()

@@ -72,6 +72,13 @@ public:
     /// enabled states of its widgets are left as they are.
     bool isWindowEnabled() const { return m_windowEnabled; }
     void setWindowEnabled(bool enabled) { m_windowEnabled = enabled; }
+    /// Whether the window takes no input now: it is disabled, or a modal window that it does not
+    /// own holds the program. Its components then read as unavailable to assistive technology and
+    /// refuse its actions too.
+    bool isInputBlocked() const;
+    /// Brings the modal window that blocks this one to the front and gives it the focus, as a click
+    /// on a window disabled for a modal one does; nothing when none blocks it.
+    void bringBlockingWindowForward();
 
     /// Set by the runtime for a modal load: the loop to end and the windows to give back their
     /// enabled state.
@@ -89,6 +96,7 @@ protected:
 private:
     void build();
     QWidget* buildComponent(std::size_t index, std::vector<bool>& built);
+    void nameByLabel(QWidget* box);
     bool filterComponentEvent(LiveComponent& component, QWidget* receiver, QEvent* event);
     void enterHandler() { ++m_handlerDepth; }
     void leaveHandler();
@@ -101,6 +109,10 @@ private:
     bool m_inCloseQuery = false;
     bool m_windowEnabled = true;
 };
+
+/// Whether widget lies in a runtime window that takes no input now (RuntimeWindow::isInputBlocked);
+/// false for a widget of any other window.
+bool isInputBlocked(const QWidget* widget);
 
 /// Shows the runtime's fatal-error box and ends the process with exit code -1; no exit routine runs.
 [[noreturn]] void fatalError(const QString& message = {});

@@ -3,6 +3,7 @@
 #include "platform/encoding.h"
 #include "platform/text.h"
 
+#include <QAccessible>
 #include <QEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -75,6 +76,9 @@ void SpinArrows::step(int delta)
     m_box->setText(QString::number(value));
     m_box->setFocus(Qt::OtherFocusReason);
     m_box->selectAll();
+    // The box reads as a spin box whose value is its number.
+    QAccessibleValueChangeEvent changed(m_box, static_cast<int>(value));
+    QAccessible::updateAccessibility(&changed);
     Q_EMIT stepped(static_cast<int>(value));
 }
 
