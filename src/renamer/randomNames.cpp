@@ -99,20 +99,14 @@ bool everyRandomPartTaken(const FileList& list, int shortest, int longest)
     return true;
 }
 
-// How many times planning one record may redraw. The generator is not the even, independent source
-// that the taken rule counts on: within one millisecond every reseed after the first few gives a seed
-// with the same low byte, and draws from those seeds never give some parts (5,113 of the 123,201 of
-// two characters), so a record can be left with free parts that no draw will give. Past the limit
-// the record keeps its draw.
-//
-// The limit is the number of draws that miss every free part less than once in a million, when each
-// free part comes with at least this chance: for one character, the rarest character's share of the
-// generator's outputs (25 of 32,768), so a full one-character range still ends with every character
-// once; for longer parts, an average part's chance, at most 1 in 123,201 (two characters). A rarer
-// part is past ordinary luck: two of the rarest characters come once in 1.7 million draws, and a full
-// two-character range would spend seconds on them alone. Each length counts with the share of the
-// length draw that it gets; held parts take at most the commonest character's share (2,060) for each
-// of their characters, which is what bounds the chance where few of many parts are held.
+// How many redraws would miss every free part less than once in a million, were the draws independent.
+// Each free part is taken to come with at least this chance: for one character, the rarest character's
+// share of the generator's outputs (25 of 32,768), so a full one-character range still ends with every
+// character once; for longer parts, an average part's chance, at most 1 in 123,201 (two characters).
+// Each length counts with the share of the length draw that it gets; held parts take at most the
+// commonest character's share (2,060) for each of their characters, which is what bounds the chance
+// where few of many parts are held. A record gives up on the free parts no sooner than this, and once
+// its pass has seen the generator miss them, no later.
 std::int64_t redrawLimit(const FileList& list, int shortest, int longest)
 {
     const double missOneInAMillion = std::log(1e6);
@@ -210,32 +204,82 @@ bool isNameTaken(const FileList& list, std::string_view candidate)
     return list.isRandomPartTaken(candidate);
 }
 
-void planNewName(FileList& list, int position, int shortest, int longest)
+// The draws are not independent. Within one millisecond the reseeds settle on seeds 256 apart and
+// walk a fixed path, which never gives some parts (5,113 of the 123,201 of two characters) and gives
+// the parts near a held one more often than chance would; only a new tick sends the reseeds off their
+// path. So where free parts are left, a record gives up on them only when it has missed them both for
+// many draws and across new ticks. Measured on this planning with the system clock: the clock moves
+// on once every 2,700 to 4,300 draws of two characters; planning without a stop, no record of lists
+// that take up to 90% of the two-character parts (first or second preview) nor of a one-or-two-
+// character list at half needed more than 2,312 redraws or saw the clock move on twice, while at 95%
+// single records need 8,000 and a full range has records that no draw within seconds serves.
+constexpr std::int64_t missedDrawsBeforeGivingUp = 6000;
+constexpr int clockMovesBeforeGivingUp = 2;
+// Should the clock stand still, a record still gives up after this many redraws.
+constexpr std::int64_t missedDrawsWithoutTheClock = 500'000;
+// Once a record has given up, the rest of the pass keeps to the independent-draw count while the pass
+// is younger than this by the clock, then takes each record's first draw: a full range keeps ending
+// within about two seconds, second previews too, where every record but the first few gives up.
+constexpr std::uint32_t passMillisecondsAfterGivingUp = 1500;
+
+void planNewName(FileList& list, int position, int shortest, int longest, PlanningPass& pass)
 {
-    // When nothing is free, or when the redraws reach their limit, the record keeps the candidate it
-    // drew although another record holds it: a duplicate name only makes that file's rename fail,
-    // and no file can be overwritten.
+    // When nothing is free, or when the record gives up, it keeps a candidate that another record
+    // holds: a duplicate name only makes that file's rename fail, and no file can be overwritten.
     const bool nothingFree = everyRandomPartTaken(list, shortest, longest);
-    std::int64_t redrawsLeft = -1;  // worked out at the first redraw, which most records never need
+    const std::string_view previous = randomPartOf(list.at(position).newName);
     Text candidate = generateRandomName(shortest, longest);
-    while (!nothingFree && isNameTaken(list, candidate)) {
-        if (redrawsLeft < 0)
-            redrawsLeft = redrawLimit(list, shortest, longest);
-        if (redrawsLeft-- == 0)
-            break;
-        candidate = generateRandomName(shortest, longest);
+    if (!pass.m_started) {
+        pass.m_started = true;
+        pass.m_startTick = lastSeedTick();
     }
+    if (!nothingFree && isNameTaken(list, candidate)) {
+        // Worked out at the first redraw, which most records never need.
+        std::int64_t redrawsLeft = redrawLimit(list, shortest, longest);
+        if (!pass.m_givenUp)
+            redrawsLeft = std::max(redrawsLeft, missedDrawsBeforeGivingUp);
+        else if (lastSeedTick() - pass.m_startTick >= passMillisecondsAfterGivingUp)
+            redrawsLeft = 0;
+        std::int64_t redraws = 0;
+        int clockMoves = 0;
+        std::uint32_t tick = lastSeedTick();
+        while (true) {
+            if (redraws >= redrawsLeft
+                && (pass.m_givenUp || clockMoves >= clockMovesBeforeGivingUp || redraws >= missedDrawsWithoutTheClock)) {
+                pass.m_givenUp = true;
+                break;
+            }
+            candidate = generateRandomName(shortest, longest);
+            ++redraws;
+            if (lastSeedTick() != tick) {
+                tick = lastSeedTick();
+                ++clockMoves;
+            }
+            if (!isNameTaken(list, candidate))
+                break;
+        }
+    }
+    // A part kept although taken is never the record's own previous one.
+    while (!previous.empty() && candidate == previous)
+        candidate = generateRandomName(shortest, longest);
     candidate += '.';
     candidate += list.at(position).extension;
     list.setNewName(position, std::move(candidate));
+}
+
+void planNewName(FileList& list, int position, int shortest, int longest)
+{
+    PlanningPass pass;
+    planNewName(list, position, shortest, longest, pass);
 }
 
 void previewNewNames(FileList& list, const LengthBoxes& boxes, ListView& view)
 {
     const LengthRange range = readLengthRange(boxes);
     const int n = list.count();
+    PlanningPass pass;
     for (int position = 1; position <= n; ++position)
-        planNewName(list, position, range.shortest, range.longest);
+        planNewName(list, position, range.shortest, range.longest, pass);
     refreshFileList(list, view);
 }
 
