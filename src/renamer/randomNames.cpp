@@ -205,21 +205,27 @@ bool isNameTaken(const FileList& list, std::string_view candidate)
 }
 
 // The draws are not independent. Within one millisecond the reseeds settle on seeds 256 apart and
-// walk a fixed path, which never gives some parts (5,113 of the 123,201 of two characters) and gives
-// the parts near a held one more often than chance would; only a new tick sends the reseeds off their
-// path. So where free parts are left, a record gives up on them only when it has missed them both for
-// many draws and across new ticks. Measured on this planning with the system clock: the clock moves
-// on once every 2,700 to 4,300 draws of two characters; planning without a stop, no record of lists
-// that take up to 90% of the two-character parts (first or second preview) nor of a one-or-two-
-// character list at half needed more than 2,312 redraws or saw the clock move on twice, while at 95%
-// single records need 8,000 and a full range has records that no draw within seconds serves.
+// walk a fixed path, which never gives some parts (5,113 of the 123,201 of two characters); only the
+// first reseeds after the clock moves on leave it. A count worked out for independent draws therefore
+// ends records that planning without a stop would serve within a millisecond or two. So a record gives
+// up on the free parts only when it has missed them for many draws and the clock has moved on twice
+// meanwhile, so that the draws of at least one whole new tick have missed as well.
+//
+// Measured on this planning with the system clock: the clock moves on once every 2,700 to 4,300 draws
+// of two characters. Planned without a stop, lists that take up to 90% of the two-character parts, in
+// a first or a second preview, and a one-or-two-character list at half, need at most 2,312 redraws for
+// a record, the same in every run, since the path hardly depends on the clock. At 95% single records
+// need 8,000, past that tens of thousands, and a full range keeps free parts that no draw gives.
+// 6,000 redraws, over twice the most at 90%, make a full range give up at about 95% held, 1.2 to 2 s
+// into the preview.
 constexpr std::int64_t missedDrawsBeforeGivingUp = 6000;
 constexpr int clockMovesBeforeGivingUp = 2;
 // Should the clock stand still, a record still gives up after this many redraws.
 constexpr std::int64_t missedDrawsWithoutTheClock = 500'000;
-// Once a record has given up, the rest of the pass keeps to the independent-draw count while the pass
-// is younger than this by the clock, then takes each record's first draw: a full range keeps ending
-// within about two seconds, second previews too, where every record but the first few gives up.
+// Once a record has given up, the free parts count as out of reach for the rest of the pass: its later
+// records keep to the count for independent draws, and once the pass is this old by the clock, to their
+// first draw. A full range ends within about two seconds so, in its second preview too, where the first
+// few records already give up.
 constexpr std::uint32_t passMillisecondsAfterGivingUp = 1500;
 
 void planNewName(FileList& list, int position, int shortest, int longest, PlanningPass& pass)
