@@ -204,6 +204,8 @@ bool isNameTaken(const FileList& list, std::string_view candidate)
     return list.isRandomPartTaken(candidate);
 }
 
+namespace {
+
 // The draws are not independent. Within one millisecond the reseeds settle on seeds 256 apart and
 // walk a fixed path, which never gives some parts (5,113 of the 123,201 of two characters); only the
 // first reseeds after the clock moves on leave it. A count worked out for independent draws therefore
@@ -223,10 +225,28 @@ constexpr int clockMovesBeforeGivingUp = 2;
 // Should the clock stand still, a record still gives up after this many redraws.
 constexpr std::int64_t missedDrawsWithoutTheClock = 500'000;
 // Once a record has given up, the free parts count as out of reach for the rest of the pass: its later
-// records keep to the count for independent draws, and once the pass is this old by the clock, to their
-// first draw. A full range ends within about two seconds so, in its second preview too, where the first
-// few records already give up.
+// records keep to the count for independent draws, and share what is left of this much of the clock
+// from the pass's start evenly, at the rate the pass has drawn so far; past it they keep their first
+// draw. A full range ends within about two seconds so, in its second preview too, where the first few
+// records already give up and the parts that the others let go are the ones left to find.
 constexpr std::uint32_t passMillisecondsAfterGivingUp = 1500;
+
+struct PlanningPassClock {
+    std::uint32_t elapsed = 0;  // ticks since the pass's first draw
+    std::int64_t draws = 0;  // names the pass has drawn
+};
+
+// The redraws that a record of a pass that has given up may make.
+std::int64_t redrawsAfterGivingUp(const PlanningPassClock& clock, std::int64_t independentCount, int recordsLeft)
+{
+    if (clock.elapsed >= passMillisecondsAfterGivingUp)
+        return 0;
+    const std::int64_t drawsPerTick = clock.draws / std::max<std::int64_t>(clock.elapsed, 1);
+    const std::int64_t drawsLeft = drawsPerTick * (passMillisecondsAfterGivingUp - clock.elapsed);
+    return std::min(independentCount, drawsLeft / std::max(recordsLeft, 1));
+}
+
+}  // namespace
 
 void planNewName(FileList& list, int position, int shortest, int longest, PlanningPass& pass)
 {
@@ -235,6 +255,7 @@ void planNewName(FileList& list, int position, int shortest, int longest, Planni
     const bool nothingFree = everyRandomPartTaken(list, shortest, longest);
     const std::string_view previous = randomPartOf(list.at(position).newName);
     Text candidate = generateRandomName(shortest, longest);
+    ++pass.m_draws;
     if (!pass.m_started) {
         pass.m_started = true;
         pass.m_startTick = lastSeedTick();
@@ -244,8 +265,9 @@ void planNewName(FileList& list, int position, int shortest, int longest, Planni
         std::int64_t redrawsLeft = redrawLimit(list, shortest, longest);
         if (!pass.m_givenUp)
             redrawsLeft = std::max(redrawsLeft, missedDrawsBeforeGivingUp);
-        else if (lastSeedTick() - pass.m_startTick >= passMillisecondsAfterGivingUp)
-            redrawsLeft = 0;
+        else
+            redrawsLeft = redrawsAfterGivingUp({lastSeedTick() - pass.m_startTick, pass.m_draws}, redrawsLeft,
+                list.count() - position + 1);
         std::int64_t redraws = 0;
         int clockMoves = 0;
         std::uint32_t tick = lastSeedTick();
@@ -257,6 +279,7 @@ void planNewName(FileList& list, int position, int shortest, int longest, Planni
             }
             candidate = generateRandomName(shortest, longest);
             ++redraws;
+            ++pass.m_draws;
             if (lastSeedTick() != tick) {
                 tick = lastSeedTick();
                 ++clockMoves;
@@ -266,8 +289,10 @@ void planNewName(FileList& list, int position, int shortest, int longest, Planni
         }
     }
     // A part kept although taken is never the record's own previous one.
-    while (!previous.empty() && candidate == previous)
+    while (!previous.empty() && candidate == previous) {
         candidate = generateRandomName(shortest, longest);
+        ++pass.m_draws;
+    }
     candidate += '.';
     candidate += list.at(position).extension;
     list.setNewName(position, std::move(candidate));

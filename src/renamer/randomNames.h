@@ -37,9 +37,10 @@ Text randomPoolCharacter();
 Text generateRandomName(int shortest, int longest);
 /// True when some record's planned name has this random part; "" is never taken.
 bool isNameTaken(const FileList& list, std::string_view candidate);
-/// What one pass of planning over a list knows of the generator: when the pass began by the clock, and
-/// whether a record of the pass has given up on the free parts, which then count as out of reach for
-/// the rest of the pass. A pass plans records in list order and lives no longer than one command.
+/// What one pass of planning over a list knows of the generator: when the pass began by the clock, how
+/// many names it has drawn, and whether a record of the pass has given up on the free parts, which then
+/// count as out of reach for the rest of the pass. A pass plans records in list order and lives no
+/// longer than one command.
 class PlanningPass {
 public:
     bool hasGivenUp() const { return m_givenUp; }
@@ -48,6 +49,7 @@ private:
     friend void planNewName(FileList& list, int position, int shortest, int longest, PlanningPass& pass);
     bool m_started = false;
     std::uint32_t m_startTick = 0;
+    std::int64_t m_draws = 0;
     bool m_givenUp = false;
 };
 
