@@ -2,8 +2,9 @@
 // measured in the same run over the same files.
 // Usage: quillet_bench [--files N[,N...]] [--root DIR] [--repeats K] [--keep-trees]
 // The root defaults to /tmp/quillet-bench (ext4 here); give --root /dev/shm/quillet-bench for tmpfs.
-// First come the previews of lists as long as a range of lengths allows parts, which need no tree;
-// --files "" runs only those.
+// First come the previews of lists that hold a share of the parts a short range of lengths allows, up
+// to every part, each previewed twice, with the duplicate parts each preview leaves; they need no tree,
+// and --files "" runs only those.
 
 #include "baselines.h"
 #include "treeGenerator.h"
@@ -46,15 +47,16 @@ public:
     Text folder;
 };
 
-// Both boxes at one length; "10" as the window starts.
-class EqualLengthBoxes : public LengthBoxes {
+// The two boxes; both at "10" as the window starts.
+class RangeLengthBoxes : public LengthBoxes {
 public:
-    explicit EqualLengthBoxes(Text length = "10") : m_length(std::move(length)) {}
-    Text minimumLengthText() const override { return m_length; }
-    Text maximumLengthText() const override { return m_length; }
+    RangeLengthBoxes(Text minimum = "10", Text maximum = "10") : m_minimum(std::move(minimum)), m_maximum(std::move(maximum)) {}
+    Text minimumLengthText() const override { return m_minimum; }
+    Text maximumLengthText() const override { return m_maximum; }
 
 private:
-    Text m_length;
+    Text m_minimum;
+    Text m_maximum;
 };
 
 class BenchToolBar : public ToolBar {
@@ -195,7 +197,7 @@ int runSize(const std::string& tree, std::size_t expected, int repeats, ListView
     FileList list;
     BenchDesktop desktop;
     desktop.folder = tree;
-    EqualLengthBoxes boxes;
+    RangeLengthBoxes boxes;
     CommonDialog dialog;
     CommandContext command{list, view, desktop, boxes, dialog};
     BenchToolBar toolBar;
@@ -293,43 +295,71 @@ int runSize(const std::string& tree, std::size_t expected, int repeats, ListView
     return 0;
 }
 
-// A first preview of as many records as the length allows random parts (351 to the power of the
-// length): every part but the last few is taken when the last records are planned. The records name
-// no file, since the preview touches none.
-void runFullRange(int length, int repeats, ListViewComponent& view)
+struct PreviewCase {
+    int shortest;
+    int longest;
+    std::size_t records;
+};
+
+// How many records hold a random part that an earlier record holds as well.
+std::size_t duplicateParts(const FileList& list, int shortest, int longest)
 {
-    const std::size_t records = length == 1 ? 351 : 351 * 351;
+    std::size_t distinct = 0;
+    for (int length = shortest; length <= longest; ++length)
+        distinct += static_cast<std::size_t>(list.distinctPoolParts(length));
+    return static_cast<std::size_t>(list.count()) - distinct;
+}
+
+// A first and a second preview of a list of records that name no file, since the preview touches none:
+// the time of each and the duplicate parts it leaves, the median and the range over the runs.
+void runPreviews(const PreviewCase& preview, int repeats, ListViewComponent& view)
+{
     FileList list;
     BenchDesktop desktop;
-    EqualLengthBoxes boxes(std::to_string(length));
+    RangeLengthBoxes boxes(std::to_string(preview.shortest), std::to_string(preview.longest));
     CommonDialog dialog;
     CommandContext command{list, view, desktop, boxes, dialog};
     BenchToolBar toolBar;
     MainWindowContext window{command, toolBar, {}, [] { return true; }};
 
-    const std::string step = "full" + std::to_string(length) + ".." + std::to_string(length);
-    Row preview{step, {}, {}, 0};
-    int distinct = 0;
+    std::size_t possible = 0;
+    std::size_t power = 1;
+    for (int length = 1; length <= preview.longest; ++length) {
+        power *= 351;
+        if (length >= preview.shortest)
+            possible += power;
+    }
+    std::vector<double> seconds[2];
+    std::vector<double> duplicates[2];
+    double peak = 0;
     for (int run = 0; run <= repeats; ++run) {
         clearFileList(list);
         listViewDeleteAllRows(view);
-        for (std::size_t i = 0; i < records; ++i) {
+        for (std::size_t i = 0; i < preview.records; ++i) {
             FileRecord record;
             record.oldName = "file" + std::to_string(i) + ".txt";
             record.extension = "txt";
-            record.directory = "/full-range/";
-            record.fullPath = "/full-range/" + record.oldName;
+            record.directory = "/previews/";
+            record.fullPath = "/previews/" + record.oldName;
             appendFileRecord(list, std::move(record));
         }
-        const Timing previewed = timeStep([&] { onToolbarButtonClicked(window, previewItem); });
-        distinct = list.distinctPoolParts(length);
-        if (run == 0)
-            continue;
-        preview.engine.push_back(previewed.seconds);
-        preview.peak = std::max(preview.peak, previewed.peak);
+        for (int pass = 0; pass < 2; ++pass) {
+            const Timing previewed = timeStep([&] { onToolbarButtonClicked(window, previewItem); });
+            if (run == 0)
+                continue;
+            seconds[pass].push_back(previewed.seconds);
+            duplicates[pass].push_back(static_cast<double>(duplicateParts(list, preview.shortest, preview.longest)));
+            peak = std::max(peak, previewed.peak);
+        }
     }
-    printRow(records, preview);
-    std::printf("%9s  %d distinct parts\n", "", distinct);
+    const std::string range = std::to_string(preview.shortest) + ".." + std::to_string(preview.longest);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::printf("%9zu  %-5s %5.1f%%  %-6s %8.3f s %8.0f %8.0f %8.0f %9.0f MiB\n", preview.records, range.c_str(),
+            100.0 * static_cast<double>(preview.records) / static_cast<double>(possible), pass == 0 ? "first" : "second",
+            median(seconds[pass]), median(duplicates[pass]),
+            *std::min_element(duplicates[pass].begin(), duplicates[pass].end()),
+            *std::max_element(duplicates[pass].begin(), duplicates[pass].end()), peak);
+    }
     std::fflush(stdout);
     clearFileList(list);
     listViewDeleteAllRows(view);
@@ -364,12 +394,21 @@ int main(int argc, char** argv)
     view.show();
     QCoreApplication::processEvents();
 
-    std::printf("root %s, median of %d runs after one warm-up; files/s and ratio against the baseline\n",
-        root.c_str(), repeats);
+    std::printf("median of %d runs after one warm-up\n", repeats);
+    std::printf("previews: the share of the range's parts that the records take, the time, and the records whose\n"
+                "part an earlier record holds as well (median, least, most)\n");
+    std::printf("%9s  %-5s %6s  %-6s %10s %8s %8s %8s %13s\n", "records", "range", "held", "pass", "time", "dups",
+        "least", "most", "peak RSS");
+    // Shares of the 123,201 parts of two characters, half of the 123,552 of one or two, then every part
+    // of 1..1, 2..2 and 1..2.
+    const PreviewCase previews[] = {{2, 2, 43'120}, {2, 2, 61'601}, {2, 2, 86'241}, {2, 2, 98'561}, {2, 2, 104'721},
+        {2, 2, 110'881}, {1, 2, 61'776}, {1, 1, 351}, {2, 2, 123'201}, {1, 2, 123'552}};
+    for (const PreviewCase& preview : previews)
+        runPreviews(preview, repeats, view);
+
+    std::printf("\nroot %s, files/s and ratio against the baseline\n", root.c_str());
     std::printf("%9s  %-8s %10s %12s %12s %7s %13s\n", "files", "step", "time", "files/s", "baseline/s", "ratio",
         "peak RSS");
-    for (const int length : {1, 2})
-        runFullRange(length, repeats, view);
     std::filesystem::create_directories(root);
     for (const std::size_t files : sizes) {
         const std::string tree = root + "/tree-" + std::to_string(files);

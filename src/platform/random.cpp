@@ -12,6 +12,7 @@ namespace {
 // state behaves the same.
 thread_local std::uint32_t generatorState = 1;
 std::uint32_t counter = 0;
+std::uint32_t seedTick = 0;
 std::function<std::uint32_t()> tickSource;
 
 std::uint32_t systemTickCount()
@@ -34,12 +35,15 @@ int nextRandom()
 
 void setRandomSeed()
 {
-    const std::uint32_t seed = tickCount() + counter;
+    seedTick = tickCount();
+    const std::uint32_t seed = seedTick + counter;
     counter += (seed % 256u) + 100u;
     setRandomSeed(seed);
 }
 
 std::uint32_t seedCounter() { return counter; }
+
+std::uint32_t lastSeedTick() { return seedTick; }
 
 int randomInRange(int lo, int hi)
 {
@@ -60,6 +64,7 @@ void setTickSource(std::function<std::uint32_t()> source) { tickSource = std::mo
 void resetRandomState()
 {
     counter = 0;
+    seedTick = 0;
     generatorState = 1;
 }
 

@@ -13,6 +13,8 @@ int nextRandom();
 /// The reseed: seed = tick count + seedCounter; seedCounter grows by (seed % 256) + 100.
 void setRandomSeed();
 std::uint32_t seedCounter();
+/// The tick count that the last reseed read, so that a caller can follow the clock without reading it.
+std::uint32_t lastSeedTick();
 
 /// An integer from lo to hi (negative bounds count as 0, swapped when lo > hi); lo == hi takes no draw.
 int randomInRange(int lo, int hi);

@@ -99,20 +99,14 @@ bool everyRandomPartTaken(const FileList& list, int shortest, int longest)
     return true;
 }
 
-// How many times planning one record may redraw. The generator is not the even, independent source
-// that the taken rule counts on: within one millisecond every reseed after the first few gives a seed
-// with the same low byte, and draws from those seeds never give some parts (5,113 of the 123,201 of
-// two characters), so a record can be left with free parts that no draw will give. Past the limit
-// the record keeps its draw.
-//
-// The limit is the number of draws that miss every free part less than once in a million, when each
-// free part comes with at least this chance: for one character, the rarest character's share of the
-// generator's outputs (25 of 32,768), so a full one-character range still ends with every character
-// once; for longer parts, an average part's chance, at most 1 in 123,201 (two characters). A rarer
-// part is past ordinary luck: two of the rarest characters come once in 1.7 million draws, and a full
-// two-character range would spend seconds on them alone. Each length counts with the share of the
-// length draw that it gets; held parts take at most the commonest character's share (2,060) for each
-// of their characters, which is what bounds the chance where few of many parts are held.
+// How many redraws would miss every free part less than once in a million, were the draws independent.
+// Each free part is taken to come with at least this chance: for one character, the rarest character's
+// share of the generator's outputs (25 of 32,768), so a full one-character range still ends with every
+// character once; for longer parts, an average part's chance, at most 1 in 123,201 (two characters).
+// Each length counts with the share of the length draw that it gets; held parts take at most the
+// commonest character's share (2,060) for each of their characters, which is what bounds the chance
+// where few of many parts are held. A record gives up on the free parts no sooner than this, and once
+// its pass has seen the generator miss them, no later.
 std::int64_t redrawLimit(const FileList& list, int shortest, int longest)
 {
     const double missOneInAMillion = std::log(1e6);
@@ -210,32 +204,113 @@ bool isNameTaken(const FileList& list, std::string_view candidate)
     return list.isRandomPartTaken(candidate);
 }
 
-void planNewName(FileList& list, int position, int shortest, int longest)
+namespace {
+
+// The draws are not independent. Within one millisecond the reseeds settle on seeds 256 apart and
+// walk a fixed path, which never gives some parts (5,113 of the 123,201 of two characters); only the
+// first reseeds after the clock moves on leave it. A count worked out for independent draws therefore
+// ends records that planning without a stop would serve within a millisecond or two. So a record gives
+// up on the free parts only when it has missed them for many draws and the clock has moved on twice
+// meanwhile, so that the draws of at least one whole new tick have missed as well.
+//
+// Measured on this planning with the system clock: the clock moves on once every 2,700 to 4,300 draws
+// of two characters. Planned without a stop, lists that take up to 90% of the two-character parts, in
+// a first or a second preview, and a one-or-two-character list at half, need at most 2,312 redraws for
+// a record, the same in every run, since the path hardly depends on the clock. At 95% single records
+// need 8,000, past that tens of thousands, and a full range keeps free parts that no draw gives.
+// 6,000 redraws, over twice the most at 90%, make a full range give up at about 95% held, 1.2 to 2 s
+// into the preview.
+constexpr std::int64_t missedDrawsBeforeGivingUp = 6000;
+constexpr int clockMovesBeforeGivingUp = 2;
+// Should the clock stand still, a record still gives up after this many redraws.
+constexpr std::int64_t missedDrawsWithoutTheClock = 500'000;
+// Once a record has given up, the free parts count as out of reach for the rest of the pass: its later
+// records keep to the count for independent draws, and share what is left of this much of the clock
+// from the pass's start evenly, at the rate the pass has drawn so far; past it they keep their first
+// draw. A full range ends within about two seconds so, in its second preview too, where the first few
+// records already give up and the parts that the others let go are the ones left to find.
+constexpr std::uint32_t passMillisecondsAfterGivingUp = 1500;
+
+struct PlanningPassClock {
+    std::uint32_t elapsed = 0;  // ticks since the pass's first draw
+    std::int64_t draws = 0;  // names the pass has drawn
+};
+
+// The redraws that a record of a pass that has given up may make.
+std::int64_t redrawsAfterGivingUp(const PlanningPassClock& clock, std::int64_t independentCount, int recordsLeft)
 {
-    // When nothing is free, or when the redraws reach their limit, the record keeps the candidate it
-    // drew although another record holds it: a duplicate name only makes that file's rename fail,
-    // and no file can be overwritten.
+    if (clock.elapsed >= passMillisecondsAfterGivingUp)
+        return 0;
+    const std::int64_t drawsPerTick = clock.draws / std::max<std::int64_t>(clock.elapsed, 1);
+    const std::int64_t drawsLeft = drawsPerTick * (passMillisecondsAfterGivingUp - clock.elapsed);
+    return std::min(independentCount, drawsLeft / std::max(recordsLeft, 1));
+}
+
+}  // namespace
+
+void planNewName(FileList& list, int position, int shortest, int longest, PlanningPass& pass)
+{
+    // When nothing is free, or when the record gives up, it keeps a candidate that another record
+    // holds: a duplicate name only makes that file's rename fail, and no file can be overwritten.
     const bool nothingFree = everyRandomPartTaken(list, shortest, longest);
-    std::int64_t redrawsLeft = -1;  // worked out at the first redraw, which most records never need
+    const std::string_view previous = randomPartOf(list.at(position).newName);
     Text candidate = generateRandomName(shortest, longest);
-    while (!nothingFree && isNameTaken(list, candidate)) {
-        if (redrawsLeft < 0)
-            redrawsLeft = redrawLimit(list, shortest, longest);
-        if (redrawsLeft-- == 0)
-            break;
+    ++pass.m_draws;
+    if (!pass.m_started) {
+        pass.m_started = true;
+        pass.m_startTick = lastSeedTick();
+    }
+    if (!nothingFree && isNameTaken(list, candidate)) {
+        // Worked out at the first redraw, which most records never need.
+        std::int64_t redrawsLeft = redrawLimit(list, shortest, longest);
+        if (!pass.m_givenUp)
+            redrawsLeft = std::max(redrawsLeft, missedDrawsBeforeGivingUp);
+        else
+            redrawsLeft = redrawsAfterGivingUp({lastSeedTick() - pass.m_startTick, pass.m_draws}, redrawsLeft,
+                list.count() - position + 1);
+        std::int64_t redraws = 0;
+        int clockMoves = 0;
+        std::uint32_t tick = lastSeedTick();
+        while (true) {
+            if (redraws >= redrawsLeft
+                && (pass.m_givenUp || clockMoves >= clockMovesBeforeGivingUp || redraws >= missedDrawsWithoutTheClock)) {
+                pass.m_givenUp = true;
+                break;
+            }
+            candidate = generateRandomName(shortest, longest);
+            ++redraws;
+            ++pass.m_draws;
+            if (lastSeedTick() != tick) {
+                tick = lastSeedTick();
+                ++clockMoves;
+            }
+            if (!isNameTaken(list, candidate))
+                break;
+        }
+    }
+    // A part kept although taken is never the record's own previous one.
+    while (!previous.empty() && candidate == previous) {
         candidate = generateRandomName(shortest, longest);
+        ++pass.m_draws;
     }
     candidate += '.';
     candidate += list.at(position).extension;
     list.setNewName(position, std::move(candidate));
 }
 
+void planNewName(FileList& list, int position, int shortest, int longest)
+{
+    PlanningPass pass;
+    planNewName(list, position, shortest, longest, pass);
+}
+
 void previewNewNames(FileList& list, const LengthBoxes& boxes, ListView& view)
 {
     const LengthRange range = readLengthRange(boxes);
     const int n = list.count();
+    PlanningPass pass;
     for (int position = 1; position <= n; ++position)
-        planNewName(list, position, range.shortest, range.longest);
+        planNewName(list, position, range.shortest, range.longest, pass);
     refreshFileList(list, view);
 }
 

@@ -63,9 +63,10 @@ void renameAllFiles(CommandContext& context)
     const int count = list.count();
     {
         const FolderPass pass;
+        PlanningPass planning;
         for (int position = 1; position <= count; ++position) {
             if (list.at(position).newName.empty())
-                planNewName(list, position, range.shortest, range.longest);
+                planNewName(list, position, range.shortest, range.longest, planning);
             renameRecord(list, position);
         }
     }

@@ -11,10 +11,12 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quillet {
 namespace {
@@ -72,17 +74,23 @@ protected:
         }
     }
 
-    // Puts a clock in place that counts its readings: at equal bounds a name takes one reseed, so
-    // the count is the number of names drawn. Past a count that no sound planning reaches it throws,
-    // so planning that does not stop fails the test instead of hanging it.
-    void countReadings(std::function<std::uint32_t()> clock)
+    // Puts a clock in place that counts its readings: a name takes one reseed, so the count is the
+    // number of names drawn. Past a count that no sound planning reaches it throws, so planning that
+    // does not stop fails the test instead of hanging it.
+    void countReadings(std::function<std::uint32_t()> clock, long long runaway = runawayReadings)
     {
         readings = 0;
-        setTickSource([this, clock = std::move(clock)] {
-            if (++readings > runawayReadings)
-                throw std::runtime_error("planning drew " + std::to_string(runawayReadings) + " names and went on");
+        setTickSource([this, runaway, clock = std::move(clock)] {
+            if (++readings > runaway)
+                throw std::runtime_error("planning drew " + std::to_string(runaway) + " names and went on");
             return clock();
         });
+    }
+    // The system clock as planning meets it here: it moves on one millisecond every so many names
+    // drawn (2,700 to 4,300 of two characters, measured on the planning loop).
+    void tickEvery(long long draws, long long runaway)
+    {
+        countReadings([this, draws] { return static_cast<std::uint32_t>(1000 + (readings - 1) / draws); }, runaway);
     }
     // A generator that gives every reseed the same seed, and so every name the same characters.
     void stickGenerator(std::uint32_t seed)
@@ -90,9 +98,10 @@ protected:
         countReadings([seed] { return seed - seedCounter(); });
     }
 
-    static constexpr int runawayReadings = 1'000'000;
+    static constexpr long long runawayReadings = 1'000'000;
+    static constexpr long long drawsPerTick = 3000;
     std::uint32_t tick = 1000;
-    int readings = 0;
+    long long readings = 0;
 };
 
 TEST_F(RandomNamesTest, PoolHasItsForm)
@@ -393,6 +402,148 @@ TEST_F(RandomNamesTest, PreviewReadsTheBoxesOnceAndRebuildsTheView)
     EXPECT_EQ(view.cellText(1, 4), statusText(RenameStatus::Succeeded));
     EXPECT_EQ(list.at(2).fullPath, "/files/renamed.txt");
 }
+
+// How many random parts of pool characters the range allows.
+long long possibleParts(int shortest, int longest)
+{
+    long long possible = 0;
+    long long power = 1;
+    for (int length = 1; length <= longest; ++length) {
+        power *= distinctPoolCharacters;
+        if (length >= shortest)
+            possible += power;
+    }
+    return possible;
+}
+
+Text rangeText(int length) { return std::to_string(length); }
+
+// Lists that take a share of the parts of a short range, planned twice with the real generator under a
+// clock that moves on as the system's does. Planning without any stop finds a free part for every
+// record there within a few thousand draws, so a stop must never fire: the names are those of planning
+// without a stop under the same clock.
+struct FillLevel {
+    int shortest;
+    int longest;
+    double share;
+    int previews;
+};
+
+void PrintTo(const FillLevel& level, std::ostream* out)
+{
+    *out << level.shortest << ".." << level.longest << " at " << level.share << ", " << level.previews << " previews";
+}
+
+class FillLevelTest : public RandomNamesTest, public ::testing::WithParamInterface<FillLevel> {
+protected:
+    // The plain rule without any stop: redraw while the part is taken.
+    static void planWithoutStop(FileList& list, int shortest, int longest)
+    {
+        for (int position = 1; position <= list.count(); ++position) {
+            Text candidate = generateRandomName(shortest, longest);
+            while (isNameTaken(list, candidate))
+                candidate = generateRandomName(shortest, longest);
+            list.setNewName(position, candidate + "." + list.at(position).extension);
+        }
+    }
+    // Far above the 8 million names that two previews at 90% take.
+    static constexpr long long runaway = 40'000'000;
+};
+
+TEST_P(FillLevelTest, PreviewsGiveTheNamesOfPlanningWithoutAStop)
+{
+    const FillLevel level = GetParam();
+    const int records = static_cast<int>(std::lround(level.share * static_cast<double>(possibleParts(level.shortest, level.longest))));
+
+    std::vector<Text> withoutStop[2];
+    {
+        resetRandomState();
+        tickEvery(drawsPerTick, runaway);
+        FileList list;
+        addRecords(list, records);
+        for (int pass = 0; pass < level.previews; ++pass) {
+            planWithoutStop(list, level.shortest, level.longest);
+            for (int position = 1; position <= records; ++position)
+                withoutStop[pass].push_back(list.at(position).newName);
+        }
+    }
+
+    resetRandomState();
+    tickEvery(drawsPerTick, runaway);
+    FileList list;
+    FakeListView view;
+    addRecords(list, records);
+    for (int pass = 0; pass < level.previews; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first preview" : "second preview");
+        previewNewNames(list, FixedLengthBoxes(rangeText(level.shortest), rangeText(level.longest)), view);
+        std::set<Text> parts;
+        int duplicates = 0;
+        int differing = 0;
+        int firstDiffering = 0;
+        for (int position = 1; position <= records; ++position) {
+            duplicates += !parts.insert(partAt(list, position)).second;
+            if (list.at(position).newName != withoutStop[pass][static_cast<std::size_t>(position - 1)]) {
+                ++differing;
+                firstDiffering = firstDiffering != 0 ? firstDiffering : position;
+            }
+        }
+        EXPECT_EQ(duplicates, 0);
+        EXPECT_EQ(differing, 0) << "names other than without a stop, the first at record " << firstDiffering;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shares, FillLevelTest,
+    // The second preview, where the records' own parts count as well, at the ends of the table.
+    ::testing::Values(FillLevel{2, 2, 0.35, 2}, FillLevel{2, 2, 0.50, 1}, FillLevel{2, 2, 0.70, 1},
+        FillLevel{2, 2, 0.80, 1}, FillLevel{2, 2, 0.85, 1}, FillLevel{2, 2, 0.90, 2}, FillLevel{1, 2, 0.50, 2}),
+    [](const ::testing::TestParamInfo<FillLevel>& info) {
+        return "Lengths" + std::to_string(info.param.shortest) + "To" + std::to_string(info.param.longest) + "At"
+            + std::to_string(std::lround(info.param.share * 100)) + "Percent";
+    });
+
+// As many records as the range allows parts: the generator reaches some of the last free parts only
+// rarely and some never, and planning must still end, in the first preview and in the second, where
+// every record holds a part when it is planned.
+class FullRangeTest : public RandomNamesTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(FullRangeTest, BothPreviewsEndAndNoRecordGetsItsPartBack)
+{
+    const auto [shortest, longest] = GetParam();
+    const auto records = static_cast<int>(possibleParts(shortest, longest));
+    // Sound planning draws up to 13 million names for both previews here: the records planned before
+    // one gives up, then up to 1.5 s of the clock each. A stop that no longer holds runs into this
+    // within seconds.
+    tickEvery(drawsPerTick, 20'000'000);
+    FileList list;
+    FakeListView view;
+    addRecords(list, records);
+    std::vector<Text> previous(static_cast<std::size_t>(records));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "first preview" : "second preview");
+        previewNewNames(list, FixedLengthBoxes(rangeText(shortest), rangeText(longest)), view);
+        int ownPartBack = 0;
+        int outOfRange = 0;
+        for (int position = 1; position <= records; ++position) {
+            const Text part = partAt(list, position);
+            ownPartBack += part == previous[static_cast<std::size_t>(position - 1)];
+            const auto length = static_cast<int>(part.size() / 2);
+            outOfRange += !isPoolText(part) || length < shortest || length > longest;
+            previous[static_cast<std::size_t>(position - 1)] = part;
+        }
+        EXPECT_EQ(ownPartBack, 0);
+        EXPECT_EQ(outOfRange, 0);
+        EXPECT_EQ(view.rowCount(), records);
+        if (pass == 0 && longest == 1) {
+            EXPECT_EQ(list.distinctPoolParts(1), distinctPoolCharacters) << "every character once";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, FullRangeTest,
+    ::testing::Values(std::pair{1, 1}, std::pair{2, 2}, std::pair{1, 2}),
+    [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+        return "Lengths" + std::to_string(info.param.first) + "To" + std::to_string(info.param.second);
+    });
 
 }  // namespace
 }  // namespace quillet
