@@ -228,8 +228,9 @@ constexpr std::int64_t missedDrawsWithoutTheClock = 500'000;
 // records keep to the count for independent draws, and share what is left of this much of the clock
 // from the pass's start evenly, at the rate the pass has drawn so far; past it they keep their first
 // draw. A full range ends within about two seconds so, in its second preview too, where the first few
-// records already give up and the parts that the others let go are the ones left to find.
-constexpr std::uint32_t passMillisecondsAfterGivingUp = 1500;
+// records already give up and the parts that the others let go are the ones left to find. With 1.5 s
+// that second preview of a full two-character range left 35,000 to 67,000 duplicates, with 2 s 26,000.
+constexpr std::uint32_t passMillisecondsAfterGivingUp = 2000;
 
 struct PlanningPassClock {
     std::uint32_t elapsed = 0;  // ticks since the pass's first draw

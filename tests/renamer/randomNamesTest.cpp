@@ -511,7 +511,7 @@ TEST_P(FullRangeTest, BothPreviewsEndAndNoRecordGetsItsPartBack)
     const auto [shortest, longest] = GetParam();
     const auto records = static_cast<int>(possibleParts(shortest, longest));
     // Sound planning draws up to 13 million names for both previews here: the records planned before
-    // one gives up, then up to 1.5 s of the clock each. A stop that no longer holds runs into this
+    // one gives up, then up to 2 s of the clock each. A stop that no longer holds runs into this
     // within seconds.
     tickEvery(drawsPerTick, 20'000'000);
     FileList list;
