@@ -461,6 +461,41 @@ TEST_P(FollowsFilesTest, ARenameAfterANewPreviewMovesOnlyEachRecordsOwnFile)
     EXPECT_EQ(places(), renamed);
 }
 
+// An editor saves by writing a new file and renaming it over the old one: the name is the listed
+// one, the file is not, and the rename leaves it alone, however the file came into the list.
+TEST_P(FollowsFilesTest, AFileReplacedSinceItWasListedIsNotRenamed)
+{
+    const struct {
+        const char* how;
+        std::function<void(FollowsFilesTest&)> list;
+    } roads[] = {
+        {"the folder scan", [](FollowsFilesTest& t) { t.listFolder(); }},
+        {"the open-file dialog",
+         [](FollowsFilesTest& t) {
+             t.world.desktop.chosenFiles = {t.folder.text("报告.txt")};
+             addFileFromDialog(t.world.context);
+             t.learnOwnFiles();
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.how);
+        clearList();
+        for (const auto& [contents, place] : places())
+            std::filesystem::remove(folder.hostPath(place.path));
+        folder.write("报告.txt", "draft");
+        road.list(*this);
+        ASSERT_EQ(world.list.count(), 1);
+        folder.write("报告.txt.swp", "saved");
+        std::filesystem::rename(folder.hostPath("报告.txt.swp"), folder.hostPath("报告.txt"));
+
+        world.list.setNewName(1, gbk("云.txt"));
+        passAndCheck(Pass::Rename);
+        EXPECT_EQ(statuses(), (std::vector{failed}));
+        EXPECT_EQ(folder.read("报告.txt"), "saved");
+        EXPECT_FALSE(folder.exists("云.txt"));
+    }
+}
+
 // As an earlier run at length 1 leaves a folder: every name a single character of the pool, so
 // the next run's names keep meeting the old ones.
 TEST_P(FollowsFilesTest, EveryPassOnSingleCharacterNamesReportsOnlyWhatHappenedToItsOwnFile)
